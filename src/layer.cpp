@@ -1,0 +1,3 @@
+// Gives every layer library at least one translation unit.
+namespace lumbra {
+}

@@ -1,0 +1,80 @@
+// Stand-ins for the system services the program calls on. main() installs the
+// Qt implementations; tests install the doubles from tests/support.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumbra::platform {
+
+// The millisecond tick count of the log.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint32_t tickCount() = 0;
+};
+
+// Profile files: the private settings file and the two keys read from WIN.INI.
+// Sections and keys compare case-insensitively.
+class ProfileService {
+public:
+    virtual ~ProfileService() = default;
+    virtual std::string getPrivateProfileString(const std::string& section, const std::string& key,
+                                                const std::string& defaultValue, const std::string& file) = 0;
+    // false when the file could not be written; the file is then unchanged.
+    virtual bool writePrivateProfileString(const std::string& section, const std::string& key,
+                                           const std::string& value, const std::string& file) = 0;
+    virtual std::string getProfileString(const std::string& section, const std::string& key,
+                                         const std::string& defaultValue) = 0;
+};
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MessageIcon { None, Stop, Question, Exclamation, Information };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
+
+struct MessageRequest {
+    std::string text;   // lines separated by CR LF
+    std::string title;  // empty: the application title
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    int defaultButton = 1;  // 1-based, as the buttons are listed
+};
+
+// The answer a box gives when nobody can press a button: its default button.
+MessageAnswer defaultAnswer(const MessageRequest& request);
+
+// Message boxes. Never called directly: support's ShowMessage logs the framed
+// text first and then calls the installed service.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer show(const MessageRequest& request) = 0;
+};
+
+// The help viewer: command 1 shows a context (an anchor in the help file).
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    virtual void winHelp(const std::string& helpFile, int command, uint32_t data) = 0;
+};
+
+// Facts about the running program.
+struct ProgramInfo {
+    std::string name;       // executable base name, "LMBR" for the usual name
+    std::string directory;  // the executable's directory, ending with the separator
+    std::string commandLine;
+};
+
+struct Services {
+    Clock* clock = nullptr;
+    ProfileService* profile = nullptr;
+    MessageService* messages = nullptr;
+    HelpService* help = nullptr;
+    ProgramInfo program;
+};
+
+// The installed services; the pointers stay owned by whoever installed them.
+Services& services();
+
+}  // namespace lumbra::platform
