@@ -66,11 +66,14 @@ struct ProgramInfo {
     std::string commandLine;
 };
 
+class PrinterService;  // platform/printer.h
+
 struct Services {
     Clock* clock = nullptr;
     ProfileService* profile = nullptr;
     MessageService* messages = nullptr;
     HelpService* help = nullptr;
+    PrinterService* printer = nullptr;
     ProgramInfo program;
 };
 

@@ -1,0 +1,42 @@
+// The printer identity: which printer is the default and which faces it can
+// print. The program never talks to a printer driver for this; the platform
+// answers from its printer list and font database.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumbra::platform {
+
+// The built-in printer that writes PDF files; always there, so a fresh machine
+// without a print system can still print.
+inline constexpr const char* BuiltInPdfPrinterName = "Lumbra PDF";
+inline constexpr const char* BuiltInPdfPrinterDriver = "PDF";
+inline constexpr const char* BuiltInPdfPrinterPort = "FILE:";
+
+// The three pieces of WIN.INI's "[Windows] device" entry.
+struct PrinterIdentity {
+    std::string name;
+    std::string driver;
+    std::string port;
+};
+
+class PrinterService {
+public:
+    virtual ~PrinterService() = default;
+    // The system's default printer, or the built-in PDF printer when there is none.
+    virtual PrinterIdentity defaultPrinter() = 0;
+    // The faces the named printer can print, in the platform's order. Empty for a
+    // printer the platform does not know; throws PlatformError 482 when the
+    // printer cannot be asked.
+    virtual std::vector<std::string> fontNames(const std::string& printerName) = 0;
+};
+
+// "name,driver,port", the form of WIN.INI's device entry.
+std::string deviceEntry(const PrinterIdentity& printer);
+
+// The default printer font: the first face whose name, upper-cased, begins with
+// "COURIER"; failing that the first face with a non-blank name; "" when none.
+std::string DefaultPrinterFontName(const std::vector<std::string>& fonts);
+
+}  // namespace lumbra::platform
