@@ -1,0 +1,17 @@
+// The printer identity from Qt's printer list (CUPS on this platform), with the
+// built-in PDF printer when the system has no default printer.
+#pragma once
+
+#include "platform/printer.h"
+
+namespace lumbra::platform::qt {
+
+class QtPrinterService : public PrinterService {
+public:
+    PrinterIdentity defaultPrinter() override;
+    // Every printer prints the faces of the font database: Qt embeds or
+    // rasterises them itself, whatever the device.
+    std::vector<std::string> fontNames(const std::string& printerName) override;
+};
+
+}  // namespace lumbra::platform::qt

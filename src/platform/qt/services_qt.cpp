@@ -1,0 +1,58 @@
+#include "platform/qt/services_qt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace lumbra::platform::qt {
+
+uint32_t SteadyClock::tickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ProgramInfo programInfo(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        executable = fs::absolute(argc > 0 ? fs::path(argv[0]) : fs::path("lmbr"), error);
+
+    ProgramInfo info;
+    info.name = executable.stem().string();
+    std::transform(info.name.begin(), info.name.end(), info.name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    info.directory = executable.parent_path().string();
+    if (info.directory.empty() || info.directory.back() != '/')
+        info.directory += '/';
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            info.commandLine += ' ';
+        info.commandLine += argv[i];
+    }
+    return info;
+}
+
+QtServices::QtServices(ProgramInfo program) : m_previous(services())
+{
+    Services& installed = services();
+    installed.clock = &m_clock;
+    installed.messages = &m_messages;
+    installed.help = &m_help;
+    installed.printer = &m_printer;
+    installed.program = std::move(program);
+}
+
+QtServices::~QtServices()
+{
+    Services& installed = services();
+    installed.clock = m_previous.clock;
+    installed.messages = m_previous.messages;
+    installed.help = m_previous.help;
+    installed.printer = m_previous.printer;
+}
+
+}  // namespace lumbra::platform::qt

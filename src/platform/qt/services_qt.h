@@ -1,0 +1,43 @@
+// The Qt platform services the program installs at start: clock, message
+// boxes, help viewer, printer identity and the facts about the running program.
+#pragma once
+
+#include "platform/qt/help_qt.h"
+#include "platform/qt/message_qt.h"
+#include "platform/qt/printer_qt.h"
+#include "platform/services.h"
+
+#include <chrono>
+#include <string>
+
+namespace lumbra::platform::qt {
+
+class SteadyClock : public Clock {
+public:
+    uint32_t tickCount() override;
+};
+
+// Name (upper-cased base name), directory (with a trailing "/") and the command
+// line as one blank-separated string of the arguments after the program.
+ProgramInfo programInfo(int argc, char** argv);
+
+// Owns the Qt services and installs them into services(); restores the earlier
+// pointers when destroyed.
+class QtServices {
+public:
+    explicit QtServices(ProgramInfo program);
+    ~QtServices();
+    QtServices(const QtServices&) = delete;
+    QtServices& operator=(const QtServices&) = delete;
+
+    QtHelpService& help() { return m_help; }
+
+private:
+    SteadyClock m_clock;
+    QtMessageService m_messages;
+    QtHelpService m_help;
+    QtPrinterService m_printer;
+    Services m_previous;
+};
+
+}  // namespace lumbra::platform::qt
