@@ -1,0 +1,83 @@
+#include "platform/qt/display_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbra::platform::qt {
+
+DisplaySurface::DisplaySurface(QSize logicalSize, qreal devicePixelRatio, qreal logicalDpi)
+    : m_logicalSize(logicalSize), m_ratio(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
+      m_logicalDpi(logicalDpi > 0 ? logicalDpi : 96.0)
+{
+    makeImage();
+}
+
+DisplaySurface::~DisplaySurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void DisplaySurface::makeImage()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(m_logicalSize.width() * m_ratio))),
+                       std::max(1, static_cast<int>(std::ceil(m_logicalSize.height() * m_ratio))));
+    m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(m_ratio);
+    // Fonts are sized from the image's resolution: make it the screen's logical DPI.
+    const int dotsPerMeter = static_cast<int>(std::lround(m_logicalDpi / 0.0254));
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
+    m_image.fill(toQColor(m_backColor));
+    resetPosition();
+}
+
+void DisplaySurface::resize(QSize logicalSize, qreal devicePixelRatio)
+{
+    m_logicalSize = logicalSize;
+    m_ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    makeImage();
+}
+
+QImage DisplaySurface::finishedImage()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    return m_image;
+}
+
+QPainter& DisplaySurface::activePainter()
+{
+    if (!m_painter.isActive()) {
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    return m_painter;
+}
+
+void DisplaySurface::clear()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_image.fill(toQColor(m_backColor));
+    resetPosition();
+}
+
+int DisplaySurface::twipsPerPixelX() const
+{
+    return static_cast<int>(std::lround(1440.0 / m_logicalDpi));
+}
+
+float DisplaySurface::scaleWidth() const
+{
+    return static_cast<float>(m_logicalSize.width() * twipsPerUnit());
+}
+
+float DisplaySurface::scaleHeight() const
+{
+    return static_cast<float>(m_logicalSize.height() * twipsPerUnit());
+}
+
+}  // namespace lumbra::platform::qt

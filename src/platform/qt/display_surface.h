@@ -1,0 +1,59 @@
+// The display picture: each screenful is drawn off screen on a QImage and then
+// shown in one step (finishedImage), so nobody sees a half-drawn screen.
+//
+// The image is sized in device pixels and carries the screen's device pixel
+// ratio, so text stays crisp on high-DPI screens; painter units are logical
+// pixels and one of them is 1440 / logical DPI twips.
+#pragma once
+
+#include "platform/qt/painter_surface.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace lumbra::platform::qt {
+
+class DisplaySurface : public PainterSurface {
+public:
+    // logicalSize in logical pixels; logicalDpi 96 gives 15 twips per pixel.
+    DisplaySurface(QSize logicalSize, qreal devicePixelRatio = 1.0, qreal logicalDpi = 96.0);
+    ~DisplaySurface() override;
+
+    // A new size empties the picture.
+    void resize(QSize logicalSize, qreal devicePixelRatio);
+    QSize logicalSize() const { return m_logicalSize; }
+
+    // The picture as drawn so far, ready to be shown; drawing may go on after.
+    QImage finishedImage();
+
+    void setBackColor(output::Color color) { m_backColor = color; }
+
+    void clear() override;
+    void newPage() override {}
+    void endDocument() override {}
+    int page() const override { return 1; }
+    void setDocumentName(const std::string&) override {}
+    int twipsPerPixelX() const override;
+    int twipsPerPixelY() const override { return twipsPerPixelX(); }
+    float scaleLeft() const override { return 0; }
+    float scaleTop() const override { return 0; }
+    float scaleWidth() const override;
+    float scaleHeight() const override;
+
+protected:
+    QPaintDevice* metricsDevice() override { return &m_image; }
+    QPainter& activePainter() override;
+    double twipsPerUnit() const override { return 1440.0 / m_logicalDpi; }
+
+private:
+    void makeImage();
+
+    QSize m_logicalSize;
+    qreal m_ratio;
+    qreal m_logicalDpi;
+    output::Color m_backColor = 0xFFFFFF;
+    QImage m_image;
+    QPainter m_painter;
+};
+
+}  // namespace lumbra::platform::qt

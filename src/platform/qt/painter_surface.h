@@ -1,0 +1,73 @@
+// What the display picture and the printer share: a font, a colour, a pen and a
+// current position in twips, drawn through a QPainter on some paint device.
+// Subclasses say which device, how many twips one painter unit is, and when the
+// painter is begun.
+#pragma once
+
+#include "output/surface.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+namespace lumbra::platform::qt {
+
+class PainterSurface : public output::Surface {
+public:
+    PainterSurface();
+
+    float textWidth(std::string_view text) override;
+    float textHeight(std::string_view text) override;
+    void print(std::string_view text, bool lineEnd) override;
+    float currentX() const override { return m_x; }
+    float currentY() const override { return m_y; }
+    void setCurrentX(float x) override { m_x = x; }
+    void setCurrentY(float y) override { m_y = y; }
+    void line(float x1, float y1, float x2, float y2, output::Color color) override;
+    void box(float x1, float y1, float x2, float y2, output::Color color) override;
+    int drawWidth() const override { return m_drawWidth; }
+    void setDrawWidth(int pixels) override;
+
+    std::string fontName() const override;
+    void setFontName(const std::string& name) override;
+    float fontSize() const override;
+    void setFontSize(float points) override;
+    bool fontBold() const override;
+    void setFontBold(bool on) override;
+    bool fontItalic() const override;
+    void setFontItalic(bool on) override;
+    bool fontStrikeThru() const override { return m_font.strikeOut(); }
+    void setFontStrikeThru(bool on) override { m_font.setStrikeOut(on); }
+    bool fontUnderline() const override { return m_font.underline(); }
+    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    output::Color foreColor() const override { return m_color; }
+    void setForeColor(output::Color color) override { m_color = color; }
+
+    std::vector<std::string> fonts() const override;
+
+    const QFont& font() const { return m_font; }
+
+    static QColor toQColor(output::Color color);
+    // Source bytes (Windows-1252) as a QString.
+    static QString decode(std::string_view bytes);
+
+protected:
+    // The device fonts are measured on; valid even while nothing is drawn.
+    virtual QPaintDevice* metricsDevice() = 0;
+    // A painter ready to draw; may begin a document. Throws on failure.
+    virtual QPainter& activePainter() = 0;
+    // Twips per painter unit.
+    virtual double twipsPerUnit() const = 0;
+
+    double toUnits(float twips) const { return twips / twipsPerUnit(); }
+    void resetPosition() { m_x = m_y = 0; }
+
+private:
+    QFont m_font;
+    output::Color m_color = 0;
+    int m_drawWidth = 1;
+    float m_x = 0;
+    float m_y = 0;
+};
+
+}  // namespace lumbra::platform::qt

@@ -1,0 +1,117 @@
+#include "platform/qt/printer_surface.h"
+
+#include "support/status.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace lumbra::platform::qt {
+
+using support::PlatformError;
+
+namespace {
+
+// The PDF printer's resolution: two twips per pixel, so that the pen widths the
+// layout asks for (1 and 5 pixels) stay visible on paper.
+constexpr int PdfResolution = 720;
+
+[[noreturn]] void printerError(const char* what)
+{
+    throw PlatformError(support::PlatformErrorNumber::Printer, std::string("Printer error: ") + what);
+}
+
+}  // namespace
+
+PrinterSurface::PrinterSurface(const QString& printerName) : m_printer(QPrinter::HighResolution)
+{
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                    : QPrinterInfo::printerInfo(printerName);
+    if (!info.isNull())
+        m_printer.setPrinterName(info.printerName());
+}
+
+PrinterSurface::PrinterSurface(PdfTag, const QString& folder) : m_printer(QPrinter::HighResolution), m_pdfFolder(folder)
+{
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setResolution(PdfResolution);
+    m_printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Lumbra.pdf")));
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& folder)
+{
+    return std::unique_ptr<PrinterSurface>(new PrinterSurface(PdfTag{}, folder));
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QPainter& PrinterSurface::activePainter()
+{
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(&m_printer))
+            printerError("the document could not be started");
+        m_page = 1;
+    }
+    return m_painter;
+}
+
+void PrinterSurface::newPage()
+{
+    activePainter();
+    if (!m_printer.newPage())
+        printerError("a new page could not be started");
+    ++m_page;
+    resetPosition();
+}
+
+void PrinterSurface::endDocument()
+{
+    resetPosition();
+    m_page = 1;
+    if (m_painter.isActive() && !m_painter.end())
+        printerError("the document could not be ended");
+}
+
+void PrinterSurface::setDocumentName(const std::string& name)
+{
+    const QString title = QString::fromStdString(name);
+    m_printer.setDocName(title);
+    if (isPdf()) {
+        QString file = title;
+        file.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (file.isEmpty())
+            file = QStringLiteral("Lumbra");
+        m_printer.setOutputFileName(QDir(m_pdfFolder).filePath(file + QStringLiteral(".pdf")));
+    }
+}
+
+double PrinterSurface::twipsPerUnit() const
+{
+    const int resolution = m_printer.resolution();
+    return resolution > 0 ? 1440.0 / resolution : 1.0;
+}
+
+int PrinterSurface::twipsPerPixelX() const
+{
+    return std::max(1, static_cast<int>(std::lround(twipsPerUnit())));
+}
+
+float PrinterSurface::scaleWidth() const
+{
+    const QRect paint = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
+    return static_cast<float>(paint.width() * twipsPerUnit());
+}
+
+float PrinterSurface::scaleHeight() const
+{
+    const QRect paint = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
+    return static_cast<float>(paint.height() * twipsPerUnit());
+}
+
+}  // namespace lumbra::platform::qt
