@@ -1,0 +1,206 @@
+#include "support/inifile.h"
+
+#include "platform/services.h"
+#include "support/logging.h"
+#include "support/status.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumbra::support {
+
+namespace {
+
+constexpr const char* Identification = "inifile: Lumbra settings-file access 2.1";
+constexpr const char* HeaderIdentification = "inifile.h: settings-file primitives 2.1";
+constexpr const char* ServicesIdentification = "services.h: platform profile services 2.1";
+
+struct IniFileModule {
+    bool initialised = false;
+};
+IniFileModule module;
+
+void requireInitialised()
+{
+    if (!module.initialised)
+        RaiseStatus(StatusNotInitialized);
+}
+
+platform::ProfileService& profile()
+{
+    platform::ProfileService* service = platform::services().profile;
+    if (service == nullptr)
+        RaiseStatus(StatusProfileReadFailed, -1);
+    return *service;
+}
+
+// Blanks only, as the file format trims them.
+std::string trimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
+
+// Words separated by runs of white space; white space at the very end gives a
+// final empty word, and the empty text one empty word.
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    for (;;) {
+        while (at < text.size() && isWhite(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && !isWhite(text[end]))
+            ++end;
+        words.push_back(text.substr(at, end - at));
+        if (end >= text.size())
+            break;
+        at = end + 1;
+    }
+    return words;
+}
+
+void logRead(const std::string& where, const std::string& app, const std::string& key,
+             const std::string& defaultValue)
+{
+    if (Log.LogIniFile)
+        LobWrite(where + LineBreak + " App=" + app + " Key=" + key + " Default=|" + defaultValue + "|");
+}
+
+void logValue(const std::string& value)
+{
+    if (Log.LogIniFile)
+        LobWrite(" Value=|" + value + "|");
+}
+
+std::string capped(std::string value)
+{
+    if (value.size() > IfbValueCapacity)
+        value.resize(IfbValueCapacity);
+    return value;
+}
+
+std::string logicalDefault(bool value)
+{
+    return n(value ? -1 : 0);
+}
+
+}  // namespace
+
+void IfbInit()
+{
+    if (module.initialised) {
+        Status = StatusAlreadyInitialized;
+        return;
+    }
+    module.initialised = true;
+    LobWrite(std::string(Identification) + LineBreak + HeaderIdentification + LineBreak + ServicesIdentification);
+}
+
+void IfbReset()
+{
+    module = IniFileModule{};
+}
+
+bool IfbIsTrueText(const std::string& text)
+{
+    std::string folded = trimBlanks(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return folded != "NO" && folded != "0";
+}
+
+void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue,
+                  std::string& value)
+{
+    logRead("Reading WIN.INI...", app, key, defaultValue);
+    requireInitialised();
+    value = capped(profile().getProfileString(app, key, defaultValue));
+    logValue(value);
+}
+
+void IfbGetStringPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,
+                         std::string& value, const std::string& fileName)
+{
+    logRead("Reading INI-file " + fileName + "...", app, key, defaultValue);
+    requireInitialised();
+    value = capped(profile().getPrivateProfileString(app, key, defaultValue, fileName));
+    logValue(value);
+}
+
+bool IfbGetLogical(const std::string& app, const std::string& key, bool defaultValue)
+{
+    if (Log.LogIniFile)
+        LobWrite("Default=|" + logicalDefault(defaultValue) + "|");
+    requireInitialised();
+    std::string text;
+    IfbGetString(app, key, logicalDefault(defaultValue), text);
+    const bool result = IfbIsTrueText(text);
+    logValue(n(result ? -1 : 0));
+    return result;
+}
+
+bool IfbGetLogicalPrivate(const std::string& app, const std::string& key, bool defaultValue,
+                          const std::string& fileName)
+{
+    if (Log.LogIniFile)
+        LobWrite("Default=|" + logicalDefault(defaultValue) + "|");
+    requireInitialised();
+    std::string text;
+    IfbGetStringPrivate(app, key, logicalDefault(defaultValue), text, fileName);
+    const bool result = IfbIsTrueText(text);
+    logValue(n(result ? -1 : 0));
+    return result;
+}
+
+void IfbGetWords(const std::string& app, const std::string& key, const std::string& defaultValue,
+                 std::vector<std::string>& words)
+{
+    std::string text;
+    IfbGetString(app, key, defaultValue, text);
+    words = splitWords(text);
+}
+
+void IfbGetWordsPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,
+                        std::vector<std::string>& words, const std::string& fileName)
+{
+    std::string text;
+    IfbGetStringPrivate(app, key, defaultValue, text, fileName);
+    words = splitWords(text);
+}
+
+void IfbWriteStringPrivate(const std::string& app, const std::string& key, const std::string& value,
+                           const std::string& fileName)
+{
+    if (Log.LogIniFile)
+        LobWrite("Writing INI-file " + fileName + "..." + LineBreak + " App=" + app + " Key=" + key + " Value=|" +
+                 value + "|");
+    requireInitialised();
+    platform::ProfileService* service = platform::services().profile;
+    if (service == nullptr || !service->writePrivateProfileString(app, key, trimBlanks(value), fileName))
+        RaiseStatus(StatusProfileWriteFailed, 0);
+}
+
+void IfbWriteLogicalPrivate(const std::string& app, const std::string& key, bool value, const std::string& fileName)
+{
+    IfbWriteStringPrivate(app, key, value ? "Yes" : "No", fileName);
+}
+
+void IfbWriteWordsPrivate(const std::string& app, const std::string& key, const std::vector<std::string>& words,
+                          const std::string& fileName)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += trimBlanks(word) + " ";
+    IfbWriteStringPrivate(app, key, text, fileName);
+}
+
+}  // namespace lumbra::support
