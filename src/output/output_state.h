@@ -1,0 +1,78 @@
+// Shared state of the element attributes and the line layout: the surfaces the
+// program draws on, the attribute caches, the per-medium metrics and the
+// connector table. Reached through Output().
+#pragma once
+
+#include "documents/settings_records.h"
+#include "output/page_area.h"
+#include "output/surface.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumbra::output {
+
+using documents::PerMedium;
+
+// The attributes last put onto one surface; see SetDisplayAttributes.
+struct AttributeCache {
+    bool Loaded = false;  // false until first read from the surface
+    Color ForeColor = 0;
+    std::string FontName;
+    float FontSize = 0;
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontStrikeThru = false;
+    bool FontUnderline = false;
+};
+
+// One connector level; -1 in X or Y means inactive / none.
+struct ConnectorSlot {
+    float X = -1;
+    float XOffset = -1;  // X relative to the Left of the area the block was opened in
+    float Y = -1;        // top of the vertical segment not yet drawn
+};
+
+inline constexpr int InitialConnectorSlots = 10;
+inline constexpr int ConnectorSlotGrowth = 5;
+
+struct OutputShared {
+    // The surfaces, installed by the application; not owned.
+    Surface* DisplayPicture = nullptr;  // the main window's off-screen picture
+    Surface* Printer = nullptr;         // the current default printer
+
+    AttributeCache DisplayCache;
+    AttributeCache PrinterCache;
+    bool RefreshPrinterCache = true;  // the printer's font state may differ from PrinterCache
+    bool PrinterFontsValid = false;   // the last printer-font validation got to its end
+
+    // Per-medium metrics, twips, valid after the medium's measurement.
+    PerMedium<float> MaxFontHeight;   // tallest source element line
+    PerMedium<float> WhiteSpaceSize;  // one indentation or spacing unit
+    PerMedium<float> IndentSize;
+    PerMedium<float> ConnectorSize;
+    PerMedium<float> ContinueSize;    // width of ContinuationMark in the KeyWords font
+    PerMedium<int16_t> TwipsPerPixelX;
+    PerMedium<int16_t> TwipsPerPixelY;
+
+    // The connector table, slot L at index L - 1; shared by both media.
+    std::vector<ConnectorSlot> Connectors = std::vector<ConnectorSlot>(InitialConnectorSlots);
+
+    // Installed by the application and the print driver; empty functions are skipped.
+    std::function<void(bool allowed)> SetPrintCommandEnabled;  // "&Print..."; the UI also wants a file open
+    std::function<void()> WritePrinterFontAttrs;               // store the Print attributes in the settings
+    std::function<void()> YieldToEvents;                       // let pending UI events run
+    // The column break of the printed listing: move the area to the next column or page.
+    std::function<void(PageArea& area, int16_t recordIndex)> PointNextSourceColumnPrint;
+    // The break on a contents page: start a new contents page and put Top below its heading.
+    std::function<void(PageArea& area, int16_t& contentsPage, PrintMode mode)> NextContentsPage;
+};
+
+OutputShared& Output();
+
+// " _": drawn where a line is wrapped and where the source line was continued.
+inline constexpr const char* ContinuationMark = " _";
+
+}  // namespace lumbra::output
