@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times whole commands side by side on the same generated module:
+#   lmbr --text  against  a2ps -Evba  and  enscript -Evba (both to /dev/null),
+# then the peak memory of lmbr --text on a module of the largest size the
+# store holds (32766 tokens).
+# Usage: bench/compare.sh [LMBR]     (default: build-release/src/lmbr)
+# Missing tools (hyperfine, a2ps, enscript) are installed from Debian.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lmbr="${1:-build-release/src/lmbr}"
+if [ ! -x "$lmbr" ]; then
+    echo "lmbr not found at $lmbr; build it first (cmake --preset release && cmake --build build-release)" >&2
+    exit 2
+fi
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v a2ps >/dev/null || need+=(a2ps)
+command -v enscript >/dev/null || need+=(enscript)
+[ -x /usr/bin/time ] || need+=(time)
+if ((${#need[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" || true
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# One procedure of ordinary code: 15 records, 56 tokens, about 470 bytes.
+# Procedures are written until LINES records or TOKENS tokens would be passed.
+generate() {  # generate LINES TOKENS FILE
+    awk -v maxLines="$1" -v maxTokens="$2" 'BEGIN {
+        ORS = "\r\n"; lines = 0; tokens = 0
+        for (n = 1; lines + 15 <= maxLines && tokens + 56 <= maxTokens; ++n) {
+            print "'"'"' Total_" n " adds the odd numbers up to Count and takes one for each even number."
+            print "'"'"' It is written out in full so that the listing shows a typical nesting depth."
+            print "Function Total_" n " (ByVal Count As Integer) As Long"
+            print "    Dim i As Integer, Sum As Long"
+            print ""
+            print "    For i = 1 To Count"
+            print "        If i Mod 2 = 0 Then"
+            print "            Sum = Sum + i   '"'"' even"
+            print "        Else"
+            print "            Sum = Sum - 1"
+            print "        End If"
+            print "    Next i"
+            print "    Total_" n " = Sum"
+            print "End Function"
+            print ""
+            lines += 15; tokens += 56
+        }
+    }' > "$3"
+}
+
+module="$work/MODULE55.BAS"
+largest="$work/LARGEST.BAS"
+generate 5500 1000000 "$module"
+generate 1000000 32766 "$largest"
+printf 'module: %s lines, %s bytes\n' "$(wc -l < "$module")" "$(wc -c < "$module")"
+printf 'largest: %s lines, %s bytes\n' "$(wc -l < "$largest")" "$(wc -c < "$largest")"
+
+# lmbr must read both files without a reading error, or the timings mean nothing.
+"$lmbr" --text "$module" > /dev/null
+"$lmbr" --text "$largest" > /dev/null
+
+cmds=("$lmbr --text $module"
+      "a2ps -q -Evba -o /dev/null $module"
+      "enscript -q -Evba -p /dev/null $module")
+
+echo
+echo "== Whole commands on the 5,500-line module"
+if command -v hyperfine >/dev/null; then
+    # hyperfine discards the commands' output itself.
+    hyperfine --warmup 2 --min-runs 10 -N "${cmds[@]}"
+else
+    for cmd in "${cmds[@]}"; do
+        best=""
+        for run in 1 2 3 4 5; do
+            t=$( { /usr/bin/time -f '%e' bash -c "$cmd > /dev/null" ; } 2>&1 | tail -n 1 )
+            if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
+        done
+        printf '%-70s best of 5: %s s\n' "$cmd" "$best"
+    done
+fi
+
+echo
+echo "== Peak memory of lmbr --text on the largest module"
+rss=$( { /usr/bin/time -v "$lmbr" --text "$largest" > /dev/null; } 2>&1 | awk -F': *' '/Maximum resident set size/ { print $2 }')
+printf 'max RSS: %s KB (%.1f MB); target under 32 MB\n' "$rss" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"

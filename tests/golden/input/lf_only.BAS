@@ -1,0 +1,5 @@
+Sub Unix ()
+  Do
+x = x + 1
+      Loop While x < 10
+End Sub

@@ -1,0 +1,4 @@
+Sub A ()
+If x Then
+y = 1
+End If
