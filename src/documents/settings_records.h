@@ -181,6 +181,8 @@ struct SettingsState {
     std::string PrinterName;
     std::string PrinterDevice;
     bool PrinterAvailable = false;  // a default printer that reports at least one font
+
+    bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
 };
 
 // The program's one settings state.

@@ -235,9 +235,15 @@ bool ProfileFile::writePrivateProfileString(const std::string& section, const st
         if (error)
             return false;
     }
-    ProfileText text = load(path);
+    const ProfileText& current = load(path);
+    const bool existed = m_cache[path].stamp.exists;
+    ProfileText text = current;
     text.set(section, key, value);
-    if (!replaceFileAtomically(path, text.bytes()))
+    const std::string bytes = text.bytes();
+    // Start-up writes back many keys that already hold their value: leave the file alone then.
+    if (existed && bytes == current.bytes())
+        return true;
+    if (!replaceFileAtomically(path, bytes))
         return false;
     Cached& entry = m_cache[path];
     entry.stamp = stampOf(path);
