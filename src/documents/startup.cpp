@@ -1,0 +1,326 @@
+#include "documents/startup.h"
+
+#include "documents/app_state.h"
+#include "documents/error_report.h"
+#include "documents/file_set.h"
+#include "documents/settings.h"
+#include "documents/startup_printer.h"
+#include "engine/basiclan.h"
+#include "platform/services.h"
+#include "support/global.h"
+#include "support/inifile.h"
+#include "support/logging.h"
+#include "support/messages.h"
+#include "support/status.h"
+#include "support/strings.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace lumbra::documents {
+
+using support::LineBreak;
+using support::Log;
+using support::n;
+
+namespace {
+
+struct StartupModule {
+    AppHost* host = nullptr;
+};
+StartupModule startupModule;
+
+// The application's modules only announce themselves.
+void Lmbb1000Init()
+{
+    support::LobWrite("lmbb1000: Lumbra start-up and file driver 2.1");
+}
+void Lmbb2000Init()
+{
+    support::LobWrite("lmbb2000: Lumbra file set, projects and reading driver 2.1");
+}
+void Lmbb3000Init()
+{
+    support::LobWrite("lmbb3000: Lumbra settings store and error report 2.1");
+}
+void Lmbb4000Init()
+{
+    support::LobWrite("lmbb4000: Lumbra layout, display and printing 2.1");
+}
+void Lmbb5000Init()
+{
+    support::LobWrite("lmbb5000: Lumbra windows and dialogs 2.1");
+}
+
+std::string shortDateToday()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[64] = "";
+    if (localtime_r(&now, &local) != nullptr)
+        std::strftime(text, sizeof text, "%x", &local);
+    return text;
+}
+
+bool fileExists(const std::string& name)
+{
+    std::error_code error;
+    return !name.empty() && std::filesystem::is_regular_file(name, error);
+}
+
+// Runs body; while error traps are on, every error goes to the error report.
+template <typename Body>
+void trapped(Body&& body)
+{
+    if (!support::Global.ErrorTrapsEnabled) {
+        body();
+        return;
+    }
+    try {
+        body();
+    } catch (const support::ApplicationError&) {
+        LmbbError(support::ApplicationError::Number);
+    } catch (const support::PlatformError& error) {
+        LmbbError(error.number, error.text);
+    } catch (const std::exception& error) {
+        LmbbError(0, error.what());
+    }
+}
+
+std::string upperCased(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+AppHost* CurrentHost()
+{
+    return startupModule.host;
+}
+
+std::string FindHelpFile(const std::string& programPath, const std::string& programName)
+{
+    const std::string name = programPath + programName + ".html";
+    if (fileExists(name))
+        return name;
+    const std::string installed = programPath + "../share/lumbra/" + programName + ".html";
+    if (fileExists(installed))
+        return std::filesystem::weakly_canonical(installed).string();
+    return {};
+}
+
+std::string MainWindowCaption(const std::string& fileName)
+{
+    const std::size_t cut = fileName.find_last_of("\\/");
+    return std::string(ApplicationTitle) + " - " + (cut == std::string::npos ? fileName : fileName.substr(cut + 1));
+}
+
+void InitApp(AppHost& host)
+{
+    support::zbInit();
+    support::LobInit();
+    support::zbSetLogTraceApp();
+    support::TraceScope trace(Log.LogTraceApp, "InitApp");
+    if (Log.LogTraceApp) {
+        Lmbb1000Init();
+        Lmbb2000Init();
+        Lmbb3000Init();
+        Lmbb4000Init();
+        Lmbb5000Init();
+    }
+    support::IfbInit();
+    host.showStartupNotice();
+
+    AppShared& app = App();
+    app.StartupDate = shortDateToday();
+    app.PrintTime.clear();
+
+    readStartupSettingsDebug();
+
+    engine::BabInit(engine::FindKeyWordFile(support::Global.ProgramPath));
+    if (!support::Stb.Initialized)
+        support::StbInit();
+
+    FileSet().clear();
+    app.Store = engine::SourceStore{};
+    app.InputFile.reset();
+    host.clearOutputState();
+
+    app.HelpFileName = FindHelpFile(support::Global.ProgramPath, support::Global.ProgramName);
+    support::LobWrite("HelpFile=|" + app.HelpFileName + "|");
+
+    InitDefaultPrinter();
+
+    StartupValues values;
+    values.PrinterAvailable = Settings().PrinterAvailable;
+    values.PrinterName = Settings().PrinterName;
+    values.PrinterDevice = Settings().PrinterDevice;
+    values.DefaultPrinterFontName = app.DefaultPrinterFontName;
+    host.fillStartupValues(values);
+    readStartupSettings(values);
+
+    host.loadMainWindow();
+    host.validatePrinterFonts();
+    host.computePrintArea();
+    host.moveMainWindow(Settings().MainWindowRect);
+
+    host.validateScreenFonts();
+    host.applyStartupStates();
+    host.closeStartupNotice();
+}
+
+int Main(AppHost& host)
+{
+    startupModule.host = &host;
+    support::Status = 0;
+    support::Reason = 0;
+    // Errors of start-up are reported while the traps are on; the settings may switch them off.
+    trapped([&] { InitApp(host); });
+
+    int exitStatus = 0;
+    trapped([&] {
+        host.showMainWindow();
+        if (platform::services().program.commandLine.find_first_not_of(' ') == std::string::npos) {
+            host.getFilesToProcess();
+            exitStatus = host.runEventLoop();
+        } else {
+            ProcessCommandLine(host);
+            LmbbCloseApp(host);
+        }
+    });
+    startupModule.host = nullptr;
+    return exitStatus;
+}
+
+void ProcessCommandLine(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "ProcessCommandLine");
+    host.disableControls();
+    host.setBusyPointer(true);
+
+    std::vector<std::string> projectExtensions;
+    const std::string& packed = Settings().FileExtProject;
+    for (std::size_t at = 0; at + 3 <= packed.size(); at += 3)
+        projectExtensions.push_back("." + packed.substr(at, 3));
+
+    std::vector<std::string> words;
+    support::StbExtractAllWords(platform::services().program.commandLine, words);
+    FileSetShared& files = FileSet();
+    for (std::size_t w = 1; w < words.size(); ++w) {
+        // Names keep their case: this file system tells cases apart.
+        const std::string& word = words[w];
+        if (word.empty() || word[0] == '/' || word[0] == '-' || word.find_first_of("*?") != std::string::npos ||
+            !fileExists(word))
+            continue;
+        files.clear();
+        files.yFile.push_back(word);
+        const std::size_t dot = word.find_last_of('.');
+        const std::size_t slash = word.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+            std::string extension = upperCased(word.substr(dot));
+            extension.resize(4, ' ');
+            files.ProjectOpen = false;
+            for (const std::string& project : projectExtensions)
+                files.ProjectOpen = files.ProjectOpen || project == extension;
+            if (files.ProjectOpen)
+                host.parseProjectFile();
+        }
+        for (int16_t J = 1; J <= files.UBound(); ++J) {
+            host.showPrintStatus("Reading...");
+            if (!Settings().ViewOptions[Print].FormDef)
+                host.showPrintStatus(files.yFile[J] + LineBreak + LineBreak + "Initializing");
+            LmbbProcessFile(host, J);
+            host.disableControls();
+            host.printFile();
+            if (support::Status == support::StatusAborted)
+                break;
+        }
+    }
+
+    host.enableControls();
+    host.setBusyPointer(false);
+    host.hidePrintStatus();
+}
+
+void LmbbProcessFile(AppHost& host, int16_t Which)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbProcessFile");
+    FileSetShared& files = FileSet();
+    if (Which > files.UBound() || Which <= 0) {
+        platform::MessageRequest request;
+        request.text = std::string("LmbbProcessFile -- Assertion Failure") + LineBreak + LineBreak +
+                       "Specified File-index not within bounds of yFile()" + LineBreak + "Specified File-index =" +
+                       n(Which) + LineBreak + "yFile() bounds = (1," + n(files.UBound()) + ")";
+        request.icon = platform::MessageIcon::Exclamation;
+        support::ShowMessage(request);
+        support::RaiseStatus(static_cast<int16_t>(-support::StatusInternalError));
+    }
+    files.CurrentFile = Which;
+    host.setCaption(MainWindowCaption(files.yFile[Which]));
+    host.setRecordLabel("Record:");
+    host.clearDisplay();
+    host.processEvents();
+
+    AppShared& app = App();
+    app.InputFile.reset();
+    host.resetProcedureIndex();
+    app.InputFile = engine::SourceFile::open(files.yFile[Which]);
+
+    if (files.ProjectOpen && Which == 1)
+        host.processProjectFile();
+    else
+        ProcessSourceFile(host, Which);
+    host.setFileButtons(Which != 1, Which != files.UBound());
+}
+
+void ProcessSourceFile(AppHost& host, int16_t Which)
+{
+    support::TraceScope trace(Log.LogTraceApp, "ProcessSourceFile");
+    host.resetOutputClasses();
+    DialectOptions& dialect = Settings().DialectOptions;
+    std::string used = "?";
+    if (dialect.AutoDetect) {
+        engine::BabValidateFile(FileSet().yFile[Which], used);
+        support::Status = 0;
+        support::Reason = 0;
+        if (used != "?")
+            dialect.LastDialect = used;
+    }
+    if (!dialect.AutoDetect || used == "?")
+        used = dialect.DefaultDialect;
+    support::LobWrite("Dialect used=" + used);
+    engine::BabInitFile(App().Store, used);
+    host.showFromRecord1();
+}
+
+void ReadCurrentFileToEnd()
+{
+    AppShared& app = App();
+    if (app.InputFile)
+        engine::BabParseFile(*app.InputFile, app.Store);
+}
+
+void LmbbCloseApp(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbCloseApp");
+    AppShared& app = App();
+    if (app.AppClosing)
+        return;
+    if (!app.HelpFileName.empty())
+        host.closeHelpViewer();
+    host.unloadSecondaryWindows();
+    const TraceChecks checks = host.traceChecks();
+    const WindowRect rect = host.normalWindowRect();
+    writeExitSettings(rect, checks);
+    app.AppClosing = true;
+    host.unloadMainWindow();
+    app.InputFile.reset();
+    support::LobEnd();
+    host.endProgram();
+}
+
+}  // namespace lumbra::documents

@@ -1,0 +1,46 @@
+// The program's entry and exit and the step that makes one open file the shown
+// one: start-up of every module in its order, the command-line mode, the file
+// driver and closing.
+#pragma once
+
+#include "documents/app_host.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lumbra::documents {
+
+// Start-up, then the Open dialog and the event loop, or the command-line files
+// and closing. Returns the program's exit status.
+int Main(AppHost& host);
+
+// Initialises every module and reads the settings.
+void InitApp(AppHost& host);
+
+// Reads (and, once printing is there, prints) each file or project named on the command line.
+void ProcessCommandLine(AppHost& host);
+
+// Makes yFile(Which) the current file and shows its start.
+void LmbbProcessFile(AppHost& host, int16_t Which);
+
+// Chooses the dialect, resets the store and shows the first records.
+void ProcessSourceFile(AppHost& host, int16_t Which);
+
+// Saves the window state, ends the log and the program.
+void LmbbCloseApp(AppHost& host);
+
+// Reads the rest of the current input file into the store (the command-line
+// mode's stand-in for printing until printing exists).
+void ReadCurrentFileToEnd();
+
+// The help file: program directory, program name and ".html", or the installed
+// copy in ../share/lumbra/; empty when neither exists.
+std::string FindHelpFile(const std::string& programPath, const std::string& programName);
+
+// "Lumbra for Visual Basic - NAME.BAS": the title and the name after the last separator.
+std::string MainWindowCaption(const std::string& fileName);
+
+// The main window's host while the program runs, for the event handlers.
+AppHost* CurrentHost();
+
+}  // namespace lumbra::documents
