@@ -1,0 +1,37 @@
+// The engine's own state, reached through Bab: the keyword tables that outlive
+// a file, and the per-file analysis state that is
+// reset when a file's first parse unit is read.
+#pragma once
+
+#include "engine/keywords.h"
+#include "engine/store.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumbra::engine {
+
+// Where the analysis stands between two parse units of one file.
+struct FileAnalysis {
+    int16_t IndentLevel = 0;        // the level the next unit's records get
+    bool AtFileHead = true;         // still reading the file's VERSION header lines
+    bool InFormDefinition = false;  // inside the form-definition block (the tokenizer reads it too)
+    int32_t recordCounter = 0;      // records appended so far (restarts when RecordCount is 0)
+};
+
+struct BabShared {
+    bool Initialized = false;
+    std::vector<KeyWord> AllKeyWords;  // [0] is the sentinel; file order
+    int16_t AllKeyWordCount = 0;
+    std::vector<KeyWord> KeyWords;     // the current dialect's words, [0] the sentinel
+    int16_t KeyWordCount = 0;
+    std::string CurrentDialect;        // empty before the first build
+    int16_t LetKeyWord = 0;            // index of LET in KeyWords; 0 when the dialect has none
+    bool FixUpTrapsEnabled = false;    // show and raise internal errors instead of repairing them quietly
+    FileAnalysis File;
+    std::vector<Token> Scratch;        // the record being split, from index 1
+};
+extern BabShared Bab;
+
+}  // namespace lumbra::engine

@@ -1,0 +1,187 @@
+#include "engine/validation.h"
+
+#include "engine/sourcefile.h"
+#include "engine/state.h"
+#include "support/logging.h"
+#include "support/messages.h"
+#include "support/status.h"
+#include "support/strings.h"
+
+#include <optional>
+
+namespace lumbra::engine {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using support::LineBreak;
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string upperText(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+bool isRetryable(int number)
+{
+    return number == 55 || number == 57 || number == 68 || number == 71;
+}
+
+// Opens the file, asking to retry where that can help; nothing when the user gave up
+// (Status = StatusIOError then).
+std::optional<SourceFile> openForCheck(const std::string& fileName)
+{
+    for (;;) {
+        try {
+            return SourceFile::open(fileName);
+        } catch (const support::PlatformError& error) {
+            if (error.number < 52 || error.number > 76)
+                throw;
+            support::LobWrite("VBErr=" + support::n(error.number));
+            if (isRetryable(error.number)) {
+                const std::string text = fileName + LineBreak + LineBreak + error.text;
+                if (support::ShowMessage(text, MessageIcon::Exclamation, MessageButtons::RetryCancel) ==
+                    MessageAnswer::Retry)
+                    continue;
+            } else {
+                support::ShowMessage("The following error occurred processing " + fileName + "." + LineBreak +
+                                         LineBreak + error.text,
+                                     MessageIcon::Exclamation);
+            }
+            support::Status = support::StatusIOError;
+            return std::nullopt;
+        }
+    }
+}
+
+void refuseBinary(const std::string& fileName)
+{
+    support::LobWrite("VBErr=" + support::n(support::PlatformErrorNumber::InputPastEnd));
+    support::ShowMessage(fileName + LineBreak + "is not a Visual Basic source-file and cannot be processed.",
+                         MessageIcon::Exclamation);
+    support::Status = support::StatusInvalidData;
+    support::Reason = 2;
+}
+
+bool isSourceWord(const std::string& word)
+{
+    static constexpr std::string_view words[] = {
+        "BEGIN",  "CONST",  "DECLARE", "DEFCUR", "DEFDBL",  "DEFINT", "DEFLNG", "DEFSNG", "DEFSTR", "DEFVAR",
+        "DIM",    "FUNCTION", "GLOBAL", "OPTION", "PRIVATE", "REDIM", "REM",    "STATIC", "SUB",    "TYPE"};
+    for (std::string_view w : words) {
+        if (word == w)
+            return true;
+    }
+    return false;
+}
+
+// The dialect a header line reveals, from its words (words[0] unused).
+std::string dialectOf(const std::string& first, const std::vector<std::string>& words)
+{
+    const size_t count = words.size() - 1;
+    if (first == "ATTRIBUTE" && count == 4 && upperText(words[2]) == "VB_NAME" && words[3] == "=")
+        return "4";
+    if (first == "VERSION" && count == 2) {
+        if (words[2] == "2.00")
+            return "3";
+        if (words[2] == "4.00")
+            return "4";
+    }
+    if (first == "VERSION" && count == 3 && upperText(words[3]) == "CLASS")
+        return "4";
+    return "?";
+}
+
+}  // namespace
+
+void BabValidateFile(const std::string& fileName, std::string& dialect)
+{
+    support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
+    if (!Bab.Initialized)
+        support::RaiseStatus(support::StatusNotInitialized);
+    if (trimmed(fileName).empty())
+        support::RaiseStatus(support::StatusInvalidArgument, 1);
+    dialect = "?";
+    std::optional<SourceFile> file = openForCheck(fileName);
+    if (!file)
+        return;
+    std::string_view line;
+    while (!file->atEnd()) {
+        line = file->readLine();
+        if (!trimmed(line).empty())
+            break;
+    }
+    if (static_cast<int32_t>(line.size()) > MaxRecordLength || line.find('\0') != std::string_view::npos ||
+        line.find('\xff') != std::string_view::npos) {
+        refuseBinary(fileName);
+        return;
+    }
+    std::vector<std::string> words;
+    support::StbExtractAllWords(trimmed(line), words);
+    const std::string first = upperText(words[1]);
+    if (!first.empty() && first[0] == '\'') {
+        // a comment: Basic source of no particular dialect
+    } else if (first == "ATTRIBUTE" || first == "VERSION") {
+        dialect = dialectOf(first, words);
+    } else if (!isSourceWord(first)) {
+        support::Status = support::StatusInvalidData;
+        support::Reason = 1;
+    }
+    support::LobWrite("Dialect=<" + dialect + ">");
+}
+
+void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride)
+{
+    support::TraceScope trace(support::Log.LogTracePackage, "ValidateVBSourceFile");
+    for (size_t i = 1; i < files.size(); ++i) {
+        std::string& name = files[i];
+        if (trimmed(name).empty())
+            continue;
+        std::string dialect;
+        support::Status = 0;
+        support::Reason = 0;
+        BabValidateFile(name, dialect);
+        if (support::Status == support::StatusIOError) {
+            name.clear();
+        } else if (support::Status == support::StatusInvalidData) {
+            if (support::Reason == 2 || !canOverride) {
+                name.clear();
+            } else {
+                const std::string text =
+                    name + LineBreak + "is not a text mode Visual Basic source file." + LineBreak + LineBreak +
+                    "If this is a Visual Basic binary mode file, resave it in Visual Basic " +
+                    "by using the File/Save File As menu item with the Save as Text box " +
+                    "checked.  If this file is from another dialect of Basic, Lumbra will attempt to process it." +
+                    LineBreak + LineBreak + "Do you want to process it anyway?";
+                if (support::ShowMessage(text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::No) {
+                    support::LobWrite("File removed=" + name);
+                    name.clear();
+                }
+            }
+        }
+        support::Status = 0;
+        support::Reason = 0;
+    }
+}
+
+}  // namespace lumbra::engine

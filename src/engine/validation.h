@@ -1,0 +1,21 @@
+// Source-file validation: the first non-blank line of a file tells whether it
+// is Basic source saved as text and, when it says so, which dialect.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumbra::engine {
+
+// Dialect "3", "4" or "?" (not determined). Outcome in Status / Reason:
+// 0 = Basic source; StatusInvalidData, Reason 1 = text whose first word is not
+// recognised; StatusInvalidData, Reason 2 = not a text file (already shown);
+// StatusIOError = could not be read (already shown).
+void BabValidateFile(const std::string& fileName, std::string& dialect);
+
+// Checks files[1..] (element 0 is not used); every refused name becomes empty.
+// With canOverride the user may keep a file whose first word is not recognised.
+// Status and Reason are 0 afterwards.
+void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride);
+
+}  // namespace lumbra::engine
