@@ -1,5 +1,6 @@
 #include "output/font_validation.h"
 
+#include "documents/settings.h"
 #include "output/elements.h"
 #include "output/output_state.h"
 #include "support/logging.h"
@@ -304,8 +305,7 @@ void ValidateAllPrinterFonts(bool showMessages)
         if (support::Status == support::StatusInvalidData)
             return;  // printing stays disabled
     }
-    if (out.WritePrinterFontAttrs)
-        out.WritePrinterFontAttrs();
+    documents::WritePrinterFontAttrsToINIFile();
     if (out.SetPrintCommandEnabled)
         out.SetPrintCommandEnabled(true);
     GetPrinterFontMetrics();

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace lumbra::engine {
+struct SourceStore;
+}
+
 namespace lumbra::output {
 
 using documents::PerMedium;
@@ -39,6 +43,11 @@ inline constexpr int InitialConnectorSlots = 10;
 inline constexpr int ConnectorSlotGrowth = 5;
 
 struct OutputShared {
+    // The store the layout draws from; null means the shown file's (documents::App().Store).
+    const engine::SourceStore* Source = nullptr;
+    // The element of every token of that store, filled by DetermineOutputClass.
+    std::vector<documents::OutputElement> OutputClass;
+
     // The surfaces, installed by the application; not owned.
     Surface* DisplayPicture = nullptr;  // the main window's off-screen picture
     Surface* Printer = nullptr;         // the current default printer
@@ -62,7 +71,6 @@ struct OutputShared {
 
     // Installed by the application and the print driver; empty functions are skipped.
     std::function<void(bool allowed)> SetPrintCommandEnabled;  // "&Print..."; the UI also wants a file open
-    std::function<void()> WritePrinterFontAttrs;               // store the Print attributes in the settings
     std::function<void()> YieldToEvents;                       // let pending UI events run
     // The column break of the printed listing: move the area to the next column or page.
     std::function<void(PageArea& area, int16_t recordIndex)> PointNextSourceColumnPrint;
