@@ -43,6 +43,7 @@ QtServices::QtServices(ProgramInfo program) : m_previous(services())
     installed.messages = &m_messages;
     installed.help = &m_help;
     installed.printer = &m_printer;
+    installed.profile = &m_profile;
     installed.program = std::move(program);
 }
 
@@ -53,6 +54,7 @@ QtServices::~QtServices()
     installed.messages = m_previous.messages;
     installed.help = m_previous.help;
     installed.printer = m_previous.printer;
+    installed.profile = m_previous.profile;
 }
 
 }  // namespace lumbra::platform::qt

@@ -1,10 +1,12 @@
 // The Qt platform services the program installs at start: clock, message
-// boxes, help viewer, printer identity and the facts about the running program.
+// boxes, help viewer, printer identity, profile files and the facts about the
+// running program.
 #pragma once
 
 #include "platform/qt/help_qt.h"
 #include "platform/qt/message_qt.h"
 #include "platform/qt/printer_qt.h"
+#include "platform/qt/profile_qt.h"
 #include "platform/services.h"
 
 #include <chrono>
@@ -37,6 +39,7 @@ private:
     QtMessageService m_messages;
     QtHelpService m_help;
     QtPrinterService m_printer;
+    QtProfileService m_profile;
     Services m_previous;
 };
 

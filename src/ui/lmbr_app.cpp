@@ -1,0 +1,307 @@
+#include "ui/lmbr_app.h"
+
+#include "documents/app_state.h"
+#include "documents/file_set.h"
+#include "documents/settings.h"
+#include "documents/startup.h"
+#include "output/connectors.h"
+#include "output/font_validation.h"
+#include "output/output_state.h"
+#include "platform/help_commands.h"
+#include "platform/qt/display_surface.h"
+#include "support/global.h"
+#include "support/logging.h"
+#include "ui/lmbr_about.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace lumbra::ui {
+
+namespace {
+
+double screenTwipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+int toPixels(float twips)
+{
+    return static_cast<int>(std::lround(twips / screenTwipsPerPixel()));
+}
+
+float toTwips(int pixels)
+{
+    return static_cast<float>(pixels * screenTwipsPerPixel());
+}
+
+}  // namespace
+
+LumbraApp::LumbraApp() = default;
+
+LumbraApp::~LumbraApp()
+{
+    if (m_displayPicture && output::Output().DisplayPicture == m_displayPicture.get())
+        output::Output().DisplayPicture = nullptr;
+    delete m_notice.data();
+}
+
+void LumbraApp::showStartupNotice()
+{
+    m_notice = LmbbShowAboutForm(false, false);
+    QCoreApplication::processEvents();
+}
+
+void LumbraApp::closeStartupNotice()
+{
+    delete m_notice.data();
+}
+
+void LumbraApp::fillStartupValues(documents::StartupValues& values)
+{
+    // The default window font is the about box's: the platform's dialog font.
+    const QFont font = m_notice.isNull() ? QApplication::font("QDialog") : m_notice->font();
+    values.DefaultWindowFontName = font.family().toStdString();
+    values.DefaultWindowFontSize = static_cast<float>(font.pointSizeF() > 0 ? font.pointSizeF() : 8.0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        values.ScreenWidth = toTwips(screen->geometry().width());
+        values.ScreenHeight = toTwips(screen->geometry().height());
+    }
+}
+
+void LumbraApp::clearOutputState()
+{
+    output::Output().Connectors.assign(output::InitialConnectorSlots, output::ConnectorSlot{});
+}
+
+void LumbraApp::loadMainWindow()
+{
+    m_window = std::make_unique<LMBR>();
+    connectCommands();
+    m_window->setCloseHandler([this] { documents::LmbbCloseApp(*this); });
+    // The display picture: the surface the screen fonts are measured and drawn on.
+    const qreal dpi = QGuiApplication::primaryScreen() != nullptr
+                          ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                          : 96.0;
+    m_displayPicture = std::make_unique<platform::qt::DisplaySurface>(QSize(640, 480), 1.0, dpi);
+    output::Output().DisplayPicture = m_displayPicture.get();
+}
+
+void LumbraApp::connectCommands()
+{
+    LMBR& window = *m_window;
+    window.setCommand("mnuFilExit", [this] { documents::LmbbCloseApp(*this); });
+    window.setCommand("mnuHelContents", [this] { showHelp(platform::HelpCommand::Contents); });
+    window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
+    window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
+    window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+}
+
+void LumbraApp::showHelp(int command)
+{
+    support::zbHelp(documents::App().HelpFileName, static_cast<int16_t>(command));
+}
+
+void LumbraApp::validatePrinterFonts()
+{
+    // FIXME: the printer surface comes with printing; until then there is nothing to measure on.
+    if (output::Output().Printer != nullptr)
+        output::ValidateAllPrinterFonts(true);
+}
+
+void LumbraApp::computePrintArea()
+{
+    // FIXME: the printer's default area and the print area come with the print driver.
+}
+
+void LumbraApp::moveMainWindow(const documents::WindowRect& twips)
+{
+    if (twips.Width <= 0 || twips.Height <= 0)
+        return;
+    m_window->setGeometry(toPixels(twips.Left), toPixels(twips.Top), toPixels(twips.Width), toPixels(twips.Height));
+}
+
+void LumbraApp::validateScreenFonts()
+{
+    if (output::Output().DisplayPicture != nullptr)
+        output::ValidateAllScreenFonts();
+}
+
+void LumbraApp::applyStartupStates()
+{
+    const documents::SettingsState& settings = documents::Settings();
+    const support::LogShared& log = support::Log;
+    StartupFacts facts;
+    facts.logOpenedAtStart = settings.LogOpenedAtStart;
+    facts.errorTrapsDisabled = !support::Global.ErrorTrapsEnabled;
+    facts.fixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;
+    facts.logEvents = log.LogEvents;
+    facts.logIniFile = log.LogIniFile;
+    facts.logDebug = log.LogDebug;
+    facts.logTraceApp = log.LogTraceApp;
+    facts.logTracePackage = log.LogTracePackage;
+    facts.vbLevel4 = settings.VBLevel == "4";
+    facts.printerDefined = !settings.PrinterName.empty();
+    facts.helpFileFound = !documents::App().HelpFileName.empty();
+    m_window->applyStartupStates(facts);
+}
+
+void LumbraApp::showMainWindow()
+{
+    m_window->show();
+    QCoreApplication::processEvents();
+}
+
+void LumbraApp::getFilesToProcess()
+{
+    // FIXME: the Open dialog comes with the file set; until then the window opens empty.
+}
+
+int LumbraApp::runEventLoop()
+{
+    // For start-up timing and smoke runs: close as the user would, once the loop runs.
+    if (qEnvironmentVariableIsSet("LUMBRA_CLOSE_WHEN_SHOWN"))
+        QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
+    return QApplication::exec();
+}
+
+void LumbraApp::disableControls()
+{
+    m_window->DisableLMBRControls();
+}
+
+void LumbraApp::enableControls()
+{
+    const documents::FileSetShared& files = documents::FileSet();
+    ControlFacts facts;
+    facts.currentFile = files.CurrentFile;
+    facts.fileCount = files.UBound();
+    facts.projectOpen = files.ProjectOpen;
+    facts.printerAvailable = documents::Settings().PrinterAvailable;
+    m_window->EnableLMBRControls(facts);
+}
+
+void LumbraApp::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void LumbraApp::showPrintStatus(const std::string& text)
+{
+    support::LobWrite("PrintStatus=|" + text + "|");
+}
+
+void LumbraApp::hidePrintStatus() {}
+
+void LumbraApp::parseProjectFile()
+{
+    // FIXME: project files are read with the project window; until then only the project file itself is shown.
+}
+
+void LumbraApp::setCaption(const std::string& caption)
+{
+    m_window->setWindowTitle(QString::fromStdString(caption));
+}
+
+void LumbraApp::setRecordLabel(const std::string& text)
+{
+    if (auto* label = m_window->findChild<QLabel*>("lblRecord"))
+        label->setText(QString::fromStdString(text));
+}
+
+void LumbraApp::clearDisplay()
+{
+    if (m_displayPicture)
+        m_displayPicture->clear();
+}
+
+void LumbraApp::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void LumbraApp::resetProcedureIndex() {}
+
+void LumbraApp::processProjectFile() {}
+
+void LumbraApp::resetOutputClasses()
+{
+    output::ResetConnectors();
+}
+
+void LumbraApp::showFromRecord1() {}
+
+void LumbraApp::setFileButtons(bool previous, bool next)
+{
+    if (auto* button = m_window->findChild<QPushButton*>("cmdFilePrev"))
+        button->setEnabled(previous);
+    if (auto* button = m_window->findChild<QPushButton*>("cmdFileNext"))
+        button->setEnabled(next);
+}
+
+void LumbraApp::printFile()
+{
+    // FIXME: printing comes later; until then the file is read and analysed whole.
+    documents::ReadCurrentFileToEnd();
+}
+
+void LumbraApp::closeHelpViewer()
+{
+    support::InvokeWinHelp(documents::App().HelpFileName, static_cast<int16_t>(platform::HelpCommand::Quit), 0);
+}
+
+void LumbraApp::unloadSecondaryWindows() {}
+
+documents::TraceChecks LumbraApp::traceChecks()
+{
+    const auto checked = [this](const char* name) { return m_window->action(name)->isChecked(); };
+    documents::TraceChecks checks;
+    checks.LogEvents = checked("mnuDebLogEvents");
+    checks.LogIniFile = checked("mnuDebLogIniFile");
+    checks.LogMiscellaneous = checked("mnuDebLogMiscellaneous");
+    checks.LogTraceApplication = checked("mnuDebLogTraceApplication");
+    checks.LogTracePackages = checked("mnuDebLogTracePackages");
+    return checks;
+}
+
+documents::WindowRect LumbraApp::normalWindowRect()
+{
+    if (m_window->isMinimized() || m_window->isMaximized() || m_window->isFullScreen())
+        m_window->showNormal();
+    const QRect frame = m_window->isVisible() ? m_window->geometry() : m_window->normalGeometry();
+    m_window->hide();
+    documents::WindowRect rect;
+    rect.Left = toTwips(frame.x());
+    rect.Top = toTwips(frame.y());
+    rect.Width = toTwips(frame.width());
+    rect.Height = toTwips(frame.height());
+    return rect;
+}
+
+void LumbraApp::unloadMainWindow()
+{
+    m_window->setAppClosing(true);
+    m_window->close();
+}
+
+void LumbraApp::endProgram()
+{
+    QCoreApplication::exit(0);
+}
+
+}  // namespace lumbra::ui

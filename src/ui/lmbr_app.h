@@ -1,0 +1,82 @@
+// The running program's windows behind the start-up, file-driver and closing
+// steps: the main window, the start-up notice and the help viewer.
+#pragma once
+
+#include "documents/app_host.h"
+#include "ui/lmbr_about.h"
+#include "ui/lmbr_window.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QApplication;
+
+namespace lumbra::platform::qt {
+class DisplaySurface;
+}
+
+namespace lumbra::ui {
+
+class LumbraApp : public documents::AppHost {
+public:
+    LumbraApp();
+    ~LumbraApp() override;
+    LumbraApp(const LumbraApp&) = delete;
+    LumbraApp& operator=(const LumbraApp&) = delete;
+
+    LMBR* window() const { return m_window.get(); }
+    LMBRAbout* startupNotice() const { return m_notice.data(); }
+
+    // Start-up.
+    void showStartupNotice() override;
+    void closeStartupNotice() override;
+    void fillStartupValues(documents::StartupValues& values) override;
+    void clearOutputState() override;
+    void loadMainWindow() override;
+    void validatePrinterFonts() override;
+    void computePrintArea() override;
+    void moveMainWindow(const documents::WindowRect& twips) override;
+    void validateScreenFonts() override;
+    void applyStartupStates() override;
+    void showMainWindow() override;
+    void getFilesToProcess() override;
+    int runEventLoop() override;
+
+    // The file driver.
+    void disableControls() override;
+    void enableControls() override;
+    void setBusyPointer(bool busy) override;
+    void showPrintStatus(const std::string& text) override;
+    void hidePrintStatus() override;
+    void parseProjectFile() override;
+    void setCaption(const std::string& caption) override;
+    void setRecordLabel(const std::string& text) override;
+    void clearDisplay() override;
+    void processEvents() override;
+    void resetProcedureIndex() override;
+    void processProjectFile() override;
+    void resetOutputClasses() override;
+    void showFromRecord1() override;
+    void setFileButtons(bool previous, bool next) override;
+    void printFile() override;
+
+    // Closing.
+    void closeHelpViewer() override;
+    void unloadSecondaryWindows() override;
+    documents::TraceChecks traceChecks() override;
+    documents::WindowRect normalWindowRect() override;
+    void unloadMainWindow() override;
+    void endProgram() override;
+
+private:
+    void connectCommands();
+    void showHelp(int command);
+
+    std::unique_ptr<LMBR> m_window;
+    QPointer<LMBRAbout> m_notice;
+    std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
+    bool m_busy = false;
+};
+
+}  // namespace lumbra::ui
