@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "support/logging.h"
 #include "support/status.h"
+#include "support/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,28 +44,12 @@ std::string trimBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isWhite(char c)
-{
-    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
-}
-
-// Words separated by runs of white space; white space at the very end gives a
-// final empty word, and the empty text one empty word.
+// The words of a value, first word at [0]; the string pieces keep theirs from [1].
 std::vector<std::string> splitWords(const std::string& text)
 {
     std::vector<std::string> words;
-    std::size_t at = 0;
-    for (;;) {
-        while (at < text.size() && isWhite(text[at]))
-            ++at;
-        std::size_t end = at;
-        while (end < text.size() && !isWhite(text[end]))
-            ++end;
-        words.push_back(text.substr(at, end - at));
-        if (end >= text.size())
-            break;
-        at = end + 1;
-    }
+    StbExtractAllWords(text, words);
+    words.erase(words.begin());
     return words;
 }
 

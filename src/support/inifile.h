@@ -25,6 +25,7 @@ bool IfbGetLogicalPrivate(const std::string& app, const std::string& key, bool d
                           const std::string& fileName);
 
 // Words[0] is the first word; there is always at least one, empty for an empty value.
+// The words are split by StbExtractAllWords, so StbInit must have run.
 void IfbGetWords(const std::string& app, const std::string& key, const std::string& defaultValue,
                  std::vector<std::string>& words);
 void IfbGetWordsPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,

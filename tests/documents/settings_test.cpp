@@ -6,6 +6,7 @@
 #include "support/inifile.h"
 #include "support/logging.h"
 #include "support/status.h"
+#include "support/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ int16_t runProgram(const StartupValues& values = startupValues())
     support::LobInit();
     support::IfbReset();
     support::IfbInit();
+    support::StbEnd();
+    support::StbInit();
     support::Status = 0;
     support::Reason = 0;
     support::zbSetLogTraceApp();

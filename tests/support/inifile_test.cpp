@@ -2,6 +2,7 @@
 #include "support/inifile.h"
 #include "support/logging.h"
 #include "support/status.h"
+#include "support/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ protected:
     {
         IfbReset();
         IfbInit();
+        StbEnd();
+        StbInit();
         Status = 0;
         Reason = 0;
     }
