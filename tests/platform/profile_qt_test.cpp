@@ -1,0 +1,80 @@
+#include "doubles/profile_double.h"
+#include "platform/printer.h"
+#include "platform/qt/profile_qt.h"
+#include "platform/services.h"
+
+#include <QLocale>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace platform = lumbra::platform;
+using platform::qt::QtProfileService;
+
+namespace {
+
+class FixedPrinter : public platform::PrinterService {
+public:
+    FixedPrinter() : m_previous(platform::services().printer) { platform::services().printer = this; }
+    ~FixedPrinter() override { platform::services().printer = m_previous; }
+    FixedPrinter(const FixedPrinter&) = delete;
+    FixedPrinter& operator=(const FixedPrinter&) = delete;
+    platform::PrinterIdentity defaultPrinter() override { return {"Laser 1", "HPPCL", "LPT1:"}; }
+    std::vector<std::string> fontNames(const std::string&) override { return {}; }
+
+private:
+    platform::PrinterService* m_previous;
+};
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_old); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    QLocale m_old;
+};
+
+}  // namespace
+
+TEST(QtProfileService, DeviceIsTheDefaultPrinterOrTheBuiltInPdfPrinter)
+{
+    lumbra::testing::TempSettingsFolder temp;  // also clears LUMBRA_WININI
+    QtProfileService profile;
+    const std::string device = profile.getProfileString("Windows", "device", "");
+    EXPECT_EQ(std::count(device.begin(), device.end(), ','), 2) << device;
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        EXPECT_EQ(device, "Lumbra PDF,PDF,FILE:");
+    }
+
+    FixedPrinter printer;
+    EXPECT_EQ(profile.getProfileString("windows", "DEVICE", ""), "Laser 1,HPPCL,LPT1:");
+    EXPECT_EQ(profile.getProfileString("Windows", "load", "dflt"), "dflt") << "other keys have no value";
+}
+
+TEST(QtProfileService, MeasureFollowsTheLocale)
+{
+    lumbra::testing::TempSettingsFolder temp;
+    QtProfileService profile;
+    {
+        LocaleScope metric(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(profile.getProfileString("intl", "iMeasure", ""), "0");
+    }
+    {
+        LocaleScope imperial(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(profile.getProfileString("Intl", "IMEASURE", ""), "1");
+    }
+}
+
+TEST(QtProfileService, ANamedWinIniReplacesTheSystem)
+{
+    lumbra::testing::TempSettingsFolder temp;
+    temp.useWinIni("[Windows]\r\ndevice=\r\n");
+    QtProfileService profile;
+    EXPECT_EQ(profile.getProfileString("Windows", "device", "none"), "") << "a file can say: no printer";
+    EXPECT_EQ(profile.getProfileString("intl", "iMeasure", "none"), "none");
+}
