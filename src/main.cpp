@@ -31,11 +31,13 @@ std::string programDirectory(const char* argv0)
     return dir;
 }
 
-// True when some argument is a file name rather than an option.
+// True when some argument is a file name rather than an option. Absolute
+// paths begin with "/" here, so such a word is a name when the file exists.
 bool namesFiles(const std::vector<std::string>& args)
 {
     for (const std::string& arg : args) {
-        if (!arg.empty() && arg[0] != '-' && arg[0] != '/')
+        std::error_code ec;
+        if (!arg.empty() && arg[0] != '-' && (arg[0] != '/' || std::filesystem::exists(arg, ec)))
             return true;
     }
     return false;

@@ -113,6 +113,15 @@ std::string FindHelpFile(const std::string& programPath, const std::string& prog
     return {};
 }
 
+bool IsCommandLineFileName(const std::string& word)
+{
+    // Names keep their case: this file system tells cases apart. An absolute
+    // path begins with "/", like an option: it is a name when the file exists.
+    if (word.empty() || word[0] == '-' || word.find_first_of("*?") != std::string::npos)
+        return false;
+    return fileExists(word);
+}
+
 std::string MainWindowCaption(const std::string& fileName)
 {
     const std::size_t cut = fileName.find_last_of("\\/");
@@ -211,11 +220,9 @@ void ProcessCommandLine(AppHost& host)
     support::StbExtractAllWords(platform::services().program.commandLine, words);
     FileSetShared& files = FileSet();
     for (std::size_t w = 1; w < words.size(); ++w) {
-        // Names keep their case: this file system tells cases apart.
-        const std::string& word = words[w];
-        if (word.empty() || word[0] == '/' || word[0] == '-' || word.find_first_of("*?") != std::string::npos ||
-            !fileExists(word))
+        if (!IsCommandLineFileName(words[w]))
             continue;
+        const std::string& word = words[w];
         files.clear();
         files.yFile.push_back(word);
         const std::size_t dot = word.find_last_of('.');

@@ -37,6 +37,10 @@ void ReadCurrentFileToEnd();
 // copy in ../share/lumbra/; empty when neither exists.
 std::string FindHelpFile(const std::string& programPath, const std::string& programName);
 
+// A command-line word that names a file to process: not an option ("-..."; a
+// "/..." word only when no such file exists), no wildcards, an existing file.
+bool IsCommandLineFileName(const std::string& word);
+
 // "Lumbra for Visual Basic - NAME.BAS": the title and the name after the last separator.
 std::string MainWindowCaption(const std::string& fileName);
 
