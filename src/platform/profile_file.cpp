@@ -278,6 +278,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes)
         if (error)
             return false;
     }
+    // A file the user made read-only stays as it is, as the Windows profile functions leave it.
+    if (fs::exists(target, error) && ::access(target.c_str(), W_OK) != 0)
+        return false;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());

@@ -82,8 +82,9 @@ private:
 };
 
 // Replaces the file at path with bytes: a temporary file in the same folder,
-// flushed to disk, then renamed over the old one. On failure the old file is
-// left as it was and false is returned.
+// flushed to disk, then renamed over the old one. On failure (also for an
+// existing file we may not write) the old file is left as it was and false is
+// returned.
 bool replaceFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace lumbra::platform

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using lumbra::platform::ProfileFile;
 using lumbra::platform::ProfileText;
@@ -132,6 +133,22 @@ TEST(ProfileFile, AWriteThatCannotCompleteLeavesTheOldFile)
     EXPECT_EQ(temp.profile.getPrivateProfileString("Display", "Columns", "", "LMBR.INI"), "2");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.folder), fs::directory_iterator()), 1)
         << "the temporary file was removed";
+}
+
+TEST(ProfileFile, ReadOnlyFileAndFolderAreLeftAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TempSettingsFolder temp;
+    temp.write("LMBR.INI", HandEdited);
+    fs::permissions(temp.folder / "LMBR.INI", fs::perms::owner_read);
+    EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "3", "LMBR.INI"));
+    EXPECT_EQ(temp.read("LMBR.INI"), HandEdited);
+
+    fs::permissions(temp.folder / "LMBR.INI", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(temp.folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "3", "LMBR.INI"));
+    EXPECT_EQ(temp.read("LMBR.INI"), HandEdited);
 }
 
 TEST(ProfileFile, AFolderThatCannotBeMadeFailsTheWrite)
