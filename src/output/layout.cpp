@@ -267,10 +267,10 @@ void RecordLayout::layToken(int32_t t)
             checkAborted();
         } else {
             pieces.push_back(tok.Text);
-            if (!first)
-                ++m_wraps;
         }
+        // The first token is already at the start of its line; any other starts a new one.
         if (!first) {
+            ++m_wraps;
             m_y += m_lineH;
             if (m_printer && m_y + m_lineH >= m_area.Bottom)
                 breakKeepingOffsets(attr);
