@@ -13,7 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using namespace lumbra;
 
@@ -79,6 +80,6 @@ void BM_TextModeLargestModule(benchmark::State& state)
 }
 BENCHMARK(BM_TextModeLargestModule)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

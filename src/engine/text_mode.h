@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace lumbra::engine {
+namespace lumbra::engine
+{
 
 // True when the arguments (without the program name) ask for one of these modes.
 bool IsTextModeCommand(const std::vector<std::string>& args);
@@ -20,7 +21,6 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 
 // The text of one file re-indented, as --text writes it; used by the tests and
 // the benchmarks. Reading errors are reported on err; returns false after one.
-bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out,
-                     std::ostream& err);
+bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -1,0 +1,241 @@
+// Real Visual Basic source written by others (LUMBRA_CORPUS_DIR, not part of
+// the repository): every file reads without a crash, re-indenting changes only
+// the white space at the start of lines, re-indenting twice gives the result
+// of once, and the computed nesting is compared with each file's own.
+#include "doubles/message_sink.h"
+#include "engine/basiclan.h"
+#include "engine/text_mode.h"
+#include "support/status.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lumbra::testing
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Lines as the reader splits them: at CR LF, LF or CR.
+std::vector<std::string> splitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+bool isNameByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+// True when the line ends with a continuation mark: an underscore that is not
+// the end of a name.
+bool endsContinued(const std::string& line)
+{
+    const size_t last = line.find_last_not_of(" \t");
+    if (last == std::string::npos || line[last] != '_')
+        return false;
+    return last == 0 || !isNameByte(static_cast<unsigned char>(line[last - 1]));
+}
+
+// A line without the white space at both ends and with its continuation mark written " _".
+std::string normalised(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    std::string text = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    if (endsContinued(text)) {
+        text.pop_back();
+        text.erase(text.find_last_not_of(" \t") + 1);
+        text += " _";
+    }
+    return text;
+}
+
+// The columns of a line's own indentation, tabs at every fourth column.
+int ownIndent(const std::string& line)
+{
+    int column = 0;
+    for (char c : line) {
+        if (c == ' ')
+            ++column;
+        else if (c == '\t')
+            column = (column / 4 + 1) * 4;
+        else
+            break;
+    }
+    return column;
+}
+
+int direction(int from, int to)
+{
+    return (to > from) - (to < from);
+}
+
+struct Agreement {
+    std::string name;
+    int compared = 0;
+    int agreed = 0;
+};
+
+bool isSourceFile(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ext == ".BAS" || ext == ".FRM" || ext == ".CLS" || ext == ".CTL";
+}
+
+std::string reindent(const fs::path& path, std::string& errors)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const bool ok = engine::WriteReindented(path.string(), "", out, err);
+    errors = err.str();
+    if (!ok && errors.empty())
+        errors = "reading failed";
+    return out.str();
+}
+
+// Compares the direction of every code line's nesting against the line
+// before it (deeper, same, shallower), in the file's own text and in ours.
+// Continued lines are left out: their own indentation is a matter of taste.
+Agreement compareNesting(const std::string& name, const std::vector<std::string>& input,
+                         const std::vector<std::string>& output)
+{
+    Agreement result{name};
+    int previousOwn = -1;
+    int previousOurs = -1;
+    bool continued = false;
+    for (size_t i = 0; i < input.size() && i < output.size(); ++i) {
+        const bool blank = normalised(input[i]).empty();
+        const bool isContinuation = continued;
+        continued = !blank && endsContinued(input[i]);
+        if (blank || isContinuation)
+            continue;
+        const int own = ownIndent(input[i]);
+        const int ours = ownIndent(output[i]);
+        if (previousOwn >= 0) {
+            ++result.compared;
+            if (direction(previousOwn, own) == direction(previousOurs, ours))
+                ++result.agreed;
+        }
+        previousOwn = own;
+        previousOurs = ours;
+    }
+    return result;
+}
+
+class CorpusTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!engine::BabIsInitialized())
+            engine::BabInit(LUMBRA_DATA_DIR "/BASICLAN.KEY");
+        support::Status = support::Reason = 0;
+    }
+
+    void SetUp() override
+    {
+        const fs::path root = LUMBRA_CORPUS_DIR;
+        std::error_code ec;
+        if (!fs::is_directory(root, ec))
+            GTEST_SKIP() << "no corpus at " << root;
+        for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+            if (entry.is_regular_file() && isSourceFile(entry.path()))
+                m_files.push_back(entry.path());
+        std::sort(m_files.begin(), m_files.end());
+        if (m_files.empty())
+            GTEST_SKIP() << "no source files in " << root;
+        m_work = fs::temp_directory_path() /
+                 ("lumbra_corpus_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::create_directories(m_work);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!m_work.empty())
+            fs::remove_all(m_work, ec);
+    }
+
+    std::string relative(const fs::path& path) const { return fs::relative(path, LUMBRA_CORPUS_DIR).string(); }
+
+    std::vector<fs::path> m_files;
+    fs::path m_work;
+    MessageSink m_messages; // reading errors must not wait for a user
+};
+
+TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
+{
+    std::vector<Agreement> table;
+    for (const fs::path& path : m_files) {
+        SCOPED_TRACE(relative(path));
+        std::string errors;
+        const std::string once = reindent(path, errors);
+        EXPECT_TRUE(errors.empty()) << errors;
+
+        const std::vector<std::string> input = splitLines(readBytes(path));
+        const std::vector<std::string> output = splitLines(once);
+        ASSERT_EQ(input.size(), output.size()) << "the number of lines changed";
+        for (size_t i = 0; i < input.size(); ++i) {
+            if (normalised(input[i]) != normalised(output[i])) {
+                ADD_FAILURE() << "line " << i + 1
+                              << " changed beyond its indentation:\n  input:  " << normalised(input[i])
+                              << "\n  output: " << normalised(output[i]);
+                break; // one line per file is enough to find the fault
+            }
+        }
+
+        const fs::path copy = m_work / path.filename();
+        std::ofstream(copy, std::ios::binary) << once;
+        const std::string twice = reindent(copy, errors);
+        EXPECT_EQ(once, twice) << "re-indenting the output changed it";
+
+        table.push_back(compareNesting(relative(path), input, output));
+    }
+
+    int compared = 0;
+    int agreed = 0;
+    std::printf("Nesting direction agreement (computed vs the file's own), per file:\n");
+    for (const Agreement& a : table) {
+        compared += a.compared;
+        agreed += a.agreed;
+        std::printf("  %6.1f%%  %5d lines  %s\n", a.compared ? 100.0 * a.agreed / a.compared : 100.0, a.compared,
+                    a.name.c_str());
+    }
+    std::printf("Overall: %.1f%% of %d lines in %zu files\n", compared ? 100.0 * agreed / compared : 100.0, compared,
+                table.size());
+    EXPECT_GT(compared, 0);
+}
+
+} // namespace
+} // namespace lumbra::testing
