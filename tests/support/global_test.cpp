@@ -73,8 +73,8 @@ TEST_F(GlobalTest, InitLeavesTrapsOnFixUpsOffAndNoCategory)
 
 TEST_F(GlobalTest, ProgramPathEndsWithOneSeparatorAndTheExecutableGivesDateAndTime)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "lumbra_global_exe";
-    std::filesystem::create_directories(dir);
+    lumbra::testing::TempSettingsFolder temp;  // a private folder for the stand-in executable
+    const auto dir = temp.root;
     std::ofstream(dir / "LMBR.EXE") << "stand-in";
     platform::services().program.name = "LMBR";
     platform::services().program.directory = dir.string();  // no separator at the end
@@ -84,7 +84,6 @@ TEST_F(GlobalTest, ProgramPathEndsWithOneSeparatorAndTheExecutableGivesDateAndTi
     EXPECT_FALSE(Global.ExecutableDate.empty());
     ASSERT_EQ(Global.ExecutableTime.size(), 8u) << Global.ExecutableTime;
     EXPECT_TRUE(Global.ExecutableTime.ends_with("AM") || Global.ExecutableTime.ends_with("PM"));
-    std::filesystem::remove_all(dir);
 
     zbReset();
     platform::services().program.directory = "/";

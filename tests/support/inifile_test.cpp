@@ -12,6 +12,7 @@
 
 using namespace lumbra::support;
 using lumbra::testing::ProfileDouble;
+namespace platform = lumbra::platform;
 
 namespace {
 
@@ -150,9 +151,9 @@ TEST_F(IniFileTest, EveryOperationNeedsIfbInit)
 
 TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "lumbra_inifile_trace";
-    std::filesystem::create_directories(dir);
-    const auto logFile = dir / "trace.log";
+    lumbra::testing::TempSettingsFolder temp;  // a private folder for the log
+    platform::services().profile = &profile;
+    const auto logFile = temp.root / "trace.log";
     LobEnd();
     LobInit();
     LobOpen(logFile.string(), "S");
@@ -163,7 +164,6 @@ TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
     LobEnd();
     std::ifstream in(logFile, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(dir);
     EXPECT_NE(text.find(" Default=|-1|\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" Reading INI-file LMBR.INI...\r\n App=Format Key=Indent.Print Default=|-1|\r\n"),
               std::string::npos)
