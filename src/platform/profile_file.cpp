@@ -1,5 +1,6 @@
 #include "platform/profile_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -163,7 +164,9 @@ std::optional<std::string> ProfileText::find(const std::string& section, const s
 
 void ProfileText::set(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string line = key + "=" + value;
+    // A line break inside a value would start a line of its own: it becomes a blank.
+    std::string line = key + "=" + value;
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     const std::size_t header = findSection(section);
     if (header == std::string::npos) {
         if (!m_lines.empty() && !trimmed(m_lines.back()).empty())

@@ -97,6 +97,14 @@ TEST(ProfileText, WritesChangeOnlyTheirOwnLine)
     }
 }
 
+TEST(ProfileText, ALineBreakInAValueCannotAddLines)
+{
+    ProfileText text("[Print.Laser 1]\r\n");
+    text.set("Print.Laser 1", "OptionalHeading", "Draft\r\n[Debug]\r\nDisableErrorTraps=Yes");
+    EXPECT_EQ(text.lines().size(), 2u);
+    EXPECT_FALSE(text.find("Debug", "DisableErrorTraps"));
+}
+
 TEST(ProfileFile, BareNameLivesInTheSettingsFolderWhichIsCreated)
 {
     TempSettingsFolder temp;
