@@ -1,0 +1,236 @@
+// The Qt drawing surfaces: geometry in twips, real fonts through the element
+// and layout code, and PDF documents.
+#include "output/output_fixture.h"
+
+#include "output/font_validation.h"
+#include "output/layout.h"
+#include "platform/qt/display_surface.h"
+#include "platform/qt/printer_surface.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace lumbra::testing {
+namespace {
+
+using documents::Display;
+using platform::qt::DisplaySurface;
+using platform::qt::PrinterSurface;
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "test_platform";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives for the whole test program
+    }
+}
+
+class QtSurfaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+};
+
+TEST_F(QtSurfaceTest, DisplayImageIsSizedInDevicePixels)
+{
+    DisplaySurface crisp(QSize(400, 300), 2.0, 96);
+    const QImage image = crisp.finishedImage();
+    EXPECT_EQ(image.size(), QSize(800, 600));
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(crisp.twipsPerPixelX(), 15);
+    EXPECT_EQ(crisp.scaleWidth(), 6000);
+    EXPECT_EQ(crisp.scaleHeight(), 4500);
+
+    DisplaySurface dense(QSize(400, 300), 1.0, 144);
+    EXPECT_EQ(dense.twipsPerPixelY(), 10);
+    EXPECT_EQ(dense.scaleWidth(), 4000);
+}
+
+TEST_F(QtSurfaceTest, TextExtentFollowsTheFontAndTheLines)
+{
+    DisplaySurface s(QSize(400, 300));
+    s.setFontName("DejaVu Sans Mono");
+    s.setFontSize(12);
+    const float one = s.textWidth("X");
+    EXPECT_GT(one, 0);
+    EXPECT_FLOAT_EQ(s.textWidth(std::string(10, 'X')), 10 * one) << "a fixed-pitch face";
+    EXPECT_FLOAT_EQ(s.textWidth("XX\r\nXXXX\r\nX"), 4 * one) << "the widest line";
+    EXPECT_FLOAT_EQ(s.textHeight("X\r\nX\r\nX"), 3 * s.textHeight("X"));
+    s.setFontSize(24);
+    EXPECT_NEAR(s.textWidth("X"), 2 * one, 1);
+
+    s.setCurrentX(100);
+    s.print("XX", false);
+    EXPECT_NEAR(s.currentX(), 100 + 4 * one, 0.5);
+    s.print("", true);
+    EXPECT_EQ(s.currentX(), 0);
+    EXPECT_GT(s.currentY(), 0);
+}
+
+TEST_F(QtSurfaceTest, RefusedPropertiesThrowTheInvalidValueError)
+{
+    DisplaySurface s(QSize(100, 100));
+    const auto refused = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const support::PlatformError& e) {
+            return e.number == support::PlatformErrorNumber::InvalidPropertyValue;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { s.setFontSize(0); }));
+    EXPECT_TRUE(refused([&] { s.setFontSize(5000); }));
+    EXPECT_TRUE(refused([&] { s.setFontName("  "); }));
+    EXPECT_TRUE(refused([&] { s.setDrawWidth(0); }));
+    EXPECT_FLOAT_EQ(s.fontSize(), 12) << "a refused size leaves the old one";
+}
+
+TEST_F(QtSurfaceTest, SourceBytesAreDrawnAsWindows1252)
+{
+    // 0x80 is the euro sign, 0xE9 e acute: neither is valid UTF-8 on its own.
+    EXPECT_EQ(platform::qt::PainterSurface::decode("\x80\xE9"), QString::fromUtf8("\u20AC\u00E9"));
+}
+
+// Colour test helpers: how much of the image has (about) this colour.
+int pixelsLike(const QImage& image, QColor want, int tolerance = 60)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) <= tolerance && std::abs(c.green() - want.green()) <= tolerance &&
+                std::abs(c.blue() - want.blue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+int leftmostLike(const QImage& image, QColor want, int tolerance = 60)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) <= tolerance && std::abs(c.green() - want.green()) <= tolerance &&
+                std::abs(c.blue() - want.blue()) <= tolerance)
+                return x;
+        }
+    return -1;
+}
+
+class RenderedSampleTest : public OutputTest {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+};
+
+TEST_F(RenderedSampleTest, ElementsAreDrawnInTheirColoursOnThePicture)
+{
+    DisplaySurface picture(QSize(600, 80), 2.0);
+    output::Output().DisplayPicture = &picture;
+    const QColor blue(0, 0, 255), red(220, 0, 0), green(0, 128, 0), yellow(255, 255, 0);
+    for (int e = 1; e <= documents::ElementCount; ++e) {
+        documents::ElementAttributes& a = attributes(e, Display);
+        a.FontName = "DejaVu Sans";
+        a.FontSize = 16;
+    }
+    attributes(documents::KeyWords, Display).ForeColor = documents::Rgb(0, 0, 255);
+    attributes(documents::Literals, Display).ForeColor = documents::Rgb(220, 0, 0);
+    attributes(documents::Literals, Display).BackColor = documents::Rgb(255, 255, 0);
+    attributes(documents::Comments, Display).ForeColor = documents::Rgb(0, 128, 0);
+    output::ValidateAllScreenFonts();
+    EXPECT_EQ(attributes(documents::KeyWords, Display).FontName, "DejaVu Sans");
+
+    buildStore(store, {{0,
+                        {{"Print", documents::KeyWords, 0},
+                         {"\"WWW\"", documents::Literals},
+                         {"' MMMM", documents::Comments}}}});
+    output::PageArea area;
+    area.Right = picture.scaleWidth();
+    area.Bottom = picture.scaleHeight();
+    int32_t wraps = 0;
+    output::DisplaySourceRecord(1, area, wraps);
+    const QImage image = picture.finishedImage();
+
+    EXPECT_GT(pixelsLike(image, blue), 20);
+    EXPECT_GT(pixelsLike(image, red), 20);
+    EXPECT_GT(pixelsLike(image, green), 20);
+    EXPECT_GT(pixelsLike(image, yellow, 10), 200) << "the literal's cell";
+    const int b = leftmostLike(image, blue), r = leftmostLike(image, red), g = leftmostLike(image, green);
+    EXPECT_LT(b, r);
+    EXPECT_LT(r, g);
+    EXPECT_EQ(wraps, 0);
+}
+
+TEST_F(RenderedSampleTest, MissingFaceFallsBackToTheFirstScreenFace)
+{
+    DisplaySurface picture(QSize(200, 50));
+    output::Output().DisplayPicture = &picture;
+    documents::ElementAttributes a;
+    a.FontName = "No Such Face Lumbra";
+    a.FontSize = 10;
+    output::LmbbValidateScreenFont(a);
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
+    EXPECT_EQ(a.FontName, QFontDatabase::families().front().toStdString());
+    EXPECT_TRUE(output::SameFontFace(a.FontName, picture.fontName()));
+}
+
+TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
+{
+    DisplaySurface picture(QSize(200, 50));
+    output::Output().DisplayPicture = &picture;
+    picture.setFontName("DejaVu Serif");
+    picture.setFontSize(11);
+    const std::string text = "Wide and narrow: iiiiWWWW llll MMMM ..,,;; \xE9\xE8\x80 0123456789 " + std::string(30, 'm');
+    for (float width = 50; width < 4000; width += 113) {
+        std::vector<std::string> pieces;
+        output::SplitOutputToken(text, pieces, width, Display);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_TRUE(picture.textWidth(piece) <= width || piece.size() == 1) << width << " " << piece;
+            joined += piece;
+        }
+        EXPECT_EQ(joined, text);
+    }
+}
+
+TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
+    EXPECT_EQ(pdf->twipsPerPixelX(), 2);
+    EXPECT_GT(pdf->scaleWidth(), 8000);
+    EXPECT_GT(pdf->fonts().size(), 0U);
+
+    pdf->setDocumentName("EMPTY.BAS");
+    pdf->print("", true);  // nothing drawn: no document
+    pdf->endDocument();
+    EXPECT_FALSE(QFile::exists(folder.filePath("EMPTY.BAS.pdf")));
+
+    pdf->setDocumentName("MAIN.BAS");
+    pdf->setFontName("DejaVu Sans Mono");
+    pdf->setCurrentX(1440);
+    pdf->setCurrentY(1440);
+    pdf->print("Sub Main", false);
+    pdf->line(1440, 2000, 8000, 2000, 0);
+    pdf->newPage();
+    EXPECT_EQ(pdf->page(), 2);
+    EXPECT_EQ(pdf->currentY(), 0);
+    pdf->print("End Sub", true);
+    pdf->endDocument();
+    EXPECT_EQ(pdf->page(), 1);
+    QFile file(folder.filePath("MAIN.BAS.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 2) << "two pages";
+}
+
+}  // namespace
+}  // namespace lumbra::testing
