@@ -1,0 +1,152 @@
+#include "doubles/qt_application.h"
+#include "platform/help_commands.h"
+#include "platform/printer.h"
+#include "platform/qt/help_qt.h"
+#include "platform/qt/message_qt.h"
+#include "platform/qt/printer_qt.h"
+#include "platform/qt/services_qt.h"
+
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace lumbra;
+namespace qt = lumbra::platform::qt;
+
+namespace {
+
+const std::string HelpFile = std::string(LUMBRA_DATA_DIR) + "/LMBR.html";
+
+class QtServicesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { lumbra::testing::ensureQtApplication(); }
+};
+
+}  // namespace
+
+TEST(DefaultPrinterFontName, CourierFirstElseFirstNonBlank)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> fonts;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {"NoFonts", {}, ""},
+        {"OnlyBlanks", {"", "   "}, ""},
+        {"FirstNonBlank", {"  ", "Arial", "Times"}, "Arial"},
+        {"CourierAnywhereWins", {"Arial", "Times", "Courier Prime"}, "Courier Prime"},
+        {"FirstCourierOfSeveral", {"Arial", "cOuRiEr New", "Courier Prime"}, "cOuRiEr New"},
+        {"PrefixOnly", {"Arial", "New Courier", "Couri"}, "Arial"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(platform::DefaultPrinterFontName(row.fonts), row.chosen) << row.name;
+}
+
+TEST_F(QtServicesTest, DefaultPrinterIsTheSystemsOrTheBuiltInPdfPrinter)
+{
+    qt::QtPrinterService printer;
+    const platform::PrinterIdentity identity = printer.defaultPrinter();
+    EXPECT_FALSE(identity.name.empty());
+    EXPECT_FALSE(identity.port.empty());
+    EXPECT_EQ(identity.name.find(','), std::string::npos);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        EXPECT_EQ(identity.name, "Lumbra PDF");
+        EXPECT_EQ(platform::deviceEntry(identity), "Lumbra PDF,PDF,FILE:");
+    }
+}
+
+TEST_F(QtServicesTest, PdfPrinterPrintsTheInstalledFacesAndPrefersCourier)
+{
+    if (!QFontDatabase::families().contains("Courier Prime"))
+        GTEST_SKIP() << "fonts-courier-prime is not installed";
+    qt::QtPrinterService printer;
+    const std::vector<std::string> fonts = printer.fontNames(platform::BuiltInPdfPrinterName);
+    EXPECT_EQ(fonts.size(), static_cast<std::size_t>(QFontDatabase::families().size()));
+    EXPECT_EQ(platform::DefaultPrinterFontName(fonts).rfind("Courier", 0), 0u);
+    EXPECT_TRUE(printer.fontNames("No Such Printer 4711").empty());
+}
+
+TEST_F(QtServicesTest, MessageBoxWithoutDisplayAnswersItsDefaultButton)
+{
+    struct Row {
+        platform::MessageButtons buttons;
+        int defaultButton;
+        platform::MessageAnswer answer;
+    };
+    using B = platform::MessageButtons;
+    using A = platform::MessageAnswer;
+    const Row rows[] = {
+        {B::Ok, 1, A::Ok},         {B::OkCancel, 2, A::Cancel},   {B::YesNo, 1, A::Yes},
+        {B::YesNo, 2, A::No},      {B::YesNoCancel, 3, A::Cancel}, {B::RetryCancel, 1, A::Retry},
+        {B::RetryCancel, 2, A::Cancel},
+    };
+    qt::QtMessageService service;
+    for (const Row& row : rows) {
+        platform::MessageRequest request;
+        request.text = "First line\r\nSecond line";
+        request.buttons = row.buttons;
+        request.defaultButton = row.defaultButton;
+        ::testing::internal::CaptureStderr();
+        const platform::MessageAnswer answer = service.show(request);
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, row.answer) << "buttons " << int(row.buttons) << " default " << row.defaultButton;
+        EXPECT_EQ(written, "First line\nSecond line\n");
+    }
+}
+
+TEST_F(QtServicesTest, HelpViewerOpensAtContextAnchors)
+{
+    qt::QtHelpService help;
+    help.winHelp(HelpFile, platform::HelpCommand::Context, platform::HelpContext::PageLayout);
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_EQ(help.shownAnchor(), "context-300");
+
+    // Every context number the windows use is a topic of the contents list.
+    auto* contents = help.window()->findChild<QListWidget*>("lstContents");
+    ASSERT_NE(contents, nullptr);
+    QStringList anchors;
+    for (int row = 0; row < contents->count(); ++row)
+        anchors << contents->item(row)->data(Qt::UserRole).toString();
+    using namespace platform::HelpContext;
+    for (const uint32_t context : {MainWindow, Open, Project, Format, View, PageLayout, PrintSetup, Print, SelectProc,
+                                   Fonts, Colors, Dialect, FileExt, Debug, CommandLine})
+        EXPECT_TRUE(anchors.contains(QString("context-%1").arg(context))) << context;
+    EXPECT_TRUE(anchors.contains("help-on-help"));
+
+    help.winHelp(HelpFile, platform::HelpCommand::HelpOnHelp, 0);
+    EXPECT_EQ(help.shownAnchor(), "help-on-help");
+    help.winHelp(HelpFile, platform::HelpCommand::Contents, 0);
+    EXPECT_EQ(help.shownAnchor(), "");
+
+    help.winHelp(HelpFile, platform::HelpCommand::Quit, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.window(), nullptr);
+}
+
+TEST_F(QtServicesTest, HelpViewerIgnoresAMissingFile)
+{
+    qt::QtHelpService help;
+    help.winHelp("/nonexistent/LMBR.html", platform::HelpCommand::Contents, 0);
+    EXPECT_EQ(help.window(), nullptr);
+}
+
+TEST(ProgramInfo, NameDirectoryAndCommandLine)
+{
+    char program[] = "/opt/lumbra/bin/lmbr";
+    char first[] = "/X";
+    char second[] = "MAIN.BAS";
+    char* argv[] = {program, first, second, nullptr};
+    const platform::ProgramInfo info = qt::programInfo(3, argv);
+    // The running test executable is what /proc/self/exe names.
+    EXPECT_EQ(info.name, "TEST_PLATFORM");
+    ASSERT_FALSE(info.directory.empty());
+    EXPECT_EQ(info.directory.back(), '/');
+    EXPECT_EQ(info.commandLine, "/X MAIN.BAS");
+}
