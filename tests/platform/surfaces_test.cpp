@@ -206,6 +206,9 @@ TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)
     EXPECT_EQ(pdf->twipsPerPixelX(), 2);
     EXPECT_GT(pdf->scaleWidth(), 8000);
     EXPECT_GT(pdf->fonts().size(), 0U);
+    pdf->setFontSize(11);
+    EXPECT_EQ(pdf->fontSize(), 11);
+    EXPECT_GT(pdf->textWidth("A"), 0) << "measured before any document is begun";
 
     pdf->setDocumentName("EMPTY.BAS");
     pdf->print("", true);  // nothing drawn: no document

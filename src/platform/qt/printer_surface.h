@@ -30,6 +30,10 @@ public:
     // The file the current (or next) PDF document is written to.
     QString outputFileName() const { return m_printer.outputFileName(); }
 
+    // The size the printer takes: its resolution is fine enough for any size,
+    // unlike the screen whose pixel rounding QFontInfo reports.
+    float fontSize() const override { return static_cast<float>(font().pointSizeF()); }
+
     void clear() override {}
     void newPage() override;
     void endDocument() override;
