@@ -46,7 +46,7 @@ constexpr std::array<Procedure, 3> Procedures{{
      "    End Select\r\n"
      "End Sub\r\n"
      "\r\n",
-     13, 50},
+     13, 49},
     {"' Scan_# counts the blanks at the start of Text; stops at the first other character.\r\n"
      "Function Scan_# (Text As String) As Integer\r\n"
      "    Dim Position As Integer\r\n"
@@ -58,7 +58,7 @@ constexpr std::array<Procedure, 3> Procedures{{
      "    Scan_# = Position - 1\r\n"
      "End Function\r\n"
      "\r\n",
-     11, 47},
+     11, 53},
 }};
 
 } // namespace
