@@ -248,8 +248,16 @@ bool LMBR::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const auto where = watched == m_picShow ? DebugSequence::Where::Display : DebugSequence::Where::Window;
+        const bool inDisplay = watched == m_picShow;
+        // A key the display leaves unhandled travels on to the window: count it once.
+        if (!inDisplay && event == m_keyFromDisplay) {
+            m_keyFromDisplay = nullptr;
+            return QMainWindow::eventFilter(watched, event);
+        }
+        m_keyFromDisplay = inDisplay ? event : nullptr;
+        const auto where = inDisplay ? DebugSequence::Where::Display : DebugSequence::Where::Window;
         if (m_debugSequence.press(key->key(), key->modifiers().toInt(), where)) {
+            m_keyFromDisplay = nullptr;
             revealDebugMenu();
             return true;
         }

@@ -102,6 +102,7 @@ private:
     bool m_printerDefined = false;
     bool m_helpFileFound = false;
     DebugSequence m_debugSequence;
+    const QEvent* m_keyFromDisplay = nullptr;  // the display's last key, on its way to the window
 
     // The navigation row and the display area (filled by the display code).
     QWidget* m_central = nullptr;

@@ -1,0 +1,153 @@
+#include "documents/startup_fixture.h"
+#include "doubles/qt_application.h"
+
+#include "documents/error_report.h"
+#include "documents/startup.h"
+#include "platform/qt/help_qt.h"
+#include "ui/event_guard.h"
+#include "ui/lmbr_about.h"
+#include "ui/lmbr_app.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace lumbra;
+using lumbra::testing::StartupTest;
+
+namespace {
+
+struct ReportEnded {};
+
+// The main window's program with the Qt help viewer; reports end by throwing.
+class LumbraAppTest : public StartupTest {
+protected:
+    static void SetUpTestSuite() { lumbra::testing::ensureQtApplication(); }
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        m_previousHelp = platform::services().help;
+        platform::services().help = &help;
+        documents::SetErrorReportEnding([] { throw ReportEnded{}; });
+    }
+    void TearDown() override
+    {
+        documents::SetErrorReportEnding(nullptr);
+        platform::services().help = m_previousHelp;
+        StartupTest::TearDown();
+    }
+    QAction* item(const char* name) const { return app.window()->findChild<QAction*>(name); }
+
+    platform::qt::QtHelpService help;
+    ui::LumbraApp app;
+
+private:
+    platform::HelpService* m_previousHelp = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LumbraAppTest, StartUpShowsTheWindowAndClosingWritesTheExitKeys)
+{
+    addHelpFile();
+    documents::InitApp(app);
+    app.showMainWindow();
+    ui::LMBR* window = app.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app.startupNotice(), nullptr) << "the start-up notice closes at the end of start-up";
+    EXPECT_EQ(window->windowTitle().toStdString(), "Lumbra for Visual Basic");
+    EXPECT_FALSE(item("mnuDebug")->isVisible());
+    EXPECT_TRUE(item("mnuHelContents")->isEnabled());
+    EXPECT_TRUE(item("mnuFilExit")->isEnabled());
+    EXPECT_FALSE(item("mnuFilPageLayout")->isEnabled()) << "no page layout window yet";
+    EXPECT_EQ(settings.read("LMBR.INI").find("[General]"), std::string::npos);
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(documents::App().AppClosing);
+    const std::string ini = settings.read("LMBR.INI");
+    EXPECT_NE(ini.find("[General]\r\nScreen="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Version=2.1\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(LumbraAppTest, WithoutAHelpFileTheHelpItemsAreDisabled)
+{
+    documents::InitApp(app);
+    for (const char* name : {"mnuHelContents", "mnuHelSearch", "mnuHelHelp"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    EXPECT_TRUE(item("mnuHelAbout")->isEnabled());
+}
+
+TEST_F(LumbraAppTest, HelpMenuOpensTheHelpFile)
+{
+    std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "LMBR.html", programDir / "LMBR.html");
+    documents::InitApp(app);
+    item("mnuHelHelp")->trigger();
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_EQ(help.shownAnchor(), "help-on-help");
+    app.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.window(), nullptr) << "closing the program closes the help viewer";
+}
+
+TEST_F(LumbraAppTest, StartupNoticeHasNoOkButton)
+{
+    app.showStartupNotice();
+    ui::LMBRAbout* notice = app.startupNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->okButton()->isHidden());
+    EXPECT_EQ(notice->windowTitle().toStdString(), "About");
+    const std::string text = notice->text()->text().toStdString();
+    EXPECT_EQ(text.rfind("\nLumbra for Visual Basic\n2.1 (", 0), 0u) << text;
+    app.closeStartupNotice();
+    EXPECT_EQ(app.startupNotice(), nullptr);
+}
+
+TEST_F(LumbraAppTest, DebugMenuItemsSwitchTheTraps)
+{
+    documents::InitApp(app);
+    QAction* traps = item("mnuDebDisableErrorTraps");
+    traps->trigger();
+    EXPECT_TRUE(traps->isChecked());
+    EXPECT_FALSE(support::Global.ErrorTrapsEnabled);
+    EXPECT_NE(settings.read("LMBR.INI").find("DisableErrorTraps=Yes"), std::string::npos);
+    traps->trigger();
+    EXPECT_TRUE(support::Global.ErrorTrapsEnabled);
+
+    item("mnuDebLogMiscellaneous")->trigger();
+    EXPECT_TRUE(support::Log.LogDebug);
+}
+
+TEST_F(LumbraAppTest, EventGuardReportsErrorsWhileTrapsAreOn)
+{
+    support::zbInit();
+    support::Status = 7;
+    EXPECT_THROW(ui::handleEvent("LMBR", "cmdTest_Click",
+                                 [] {
+                                     EXPECT_EQ(support::Status, 0) << "reset on entry";
+                                     support::RaiseStatus(support::StatusInvalidData, 2);
+                                 }),
+                 ReportEnded);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("\r\nStatus= 4 Reason= 2\r\n"), std::string::npos) << sink.shown[0].text;
+
+    sink.shown.clear();
+    support::zbDisableErrorTraps();
+    EXPECT_THROW(ui::handleEvent("LMBR", "cmdTest_Click", [] { support::RaiseStatus(support::StatusInvalidData); }),
+                 support::ApplicationError);
+    EXPECT_TRUE(sink.shown.empty()) << "with traps off the platform's own handling takes over";
+}
+
+TEST_F(LumbraAppTest, EventGuardTracesTheHandlerWithTheWindowTag)
+{
+    support::zbInit();
+    support::LobInit();
+    support::Log.LogEvents = true;
+    ui::handleEvent("LMBRFormat", "cmdOK_Click", [] {
+        EXPECT_EQ(support::Log.CallList[static_cast<std::size_t>(support::Log.CallDepth)], "->cmdOK_Click(LMBRFormat)");
+    });
+    EXPECT_EQ(support::Log.CallDepth, 0);
+}
