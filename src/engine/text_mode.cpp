@@ -207,28 +207,42 @@ bool isProjectFile(const std::string& path)
     return ext == ".MAK" || ext == ".VBP";
 }
 
+// The entry of folder called part, its name compared regardless of case;
+// folder / part when none matches.
+std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::filesystem::path& part)
+{
+    std::filesystem::path exact = folder / part;
+    std::error_code ec;
+    if (std::filesystem::exists(exact, ec) || part == "." || part == "..")
+        return exact;
+    const std::string wanted = upper(part.string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        if (upper(entry.path().filename().string()) == wanted)
+            return entry.path();
+    }
+    return exact;
+}
+
 // A member's name as the project writes it (backslashes, any case) made into
-// a path: relative to the project's folder, each part matched regardless of
-// case when the exact name does not exist.
+// a path relative to the project's folder. A name that leads nowhere here
+// (a drive letter, a folder of the machine the project came from) falls back
+// to the file of that name beside the project.
 std::filesystem::path resolveMember(const std::filesystem::path& folder, std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
-    std::filesystem::path result = std::filesystem::path(name).is_absolute() ? std::filesystem::path("/") : folder;
+    const bool drive = name.size() > 2 && name[1] == ':' && name[2] == '/';
     std::error_code ec;
-    for (const auto& part : std::filesystem::path(name).relative_path()) {
-        std::filesystem::path next = result / part;
-        if (!std::filesystem::exists(next, ec) && part != "." && part != "..") {
-            const std::string wanted = upper(part.string());
-            for (const auto& entry : std::filesystem::directory_iterator(result.empty() ? "." : result, ec)) {
-                if (upper(entry.path().filename().string()) == wanted) {
-                    next = entry.path();
-                    break;
-                }
-            }
-        }
-        result = next;
+    std::filesystem::path result;
+    if (!drive) {
+        const std::filesystem::path written(name);
+        result = written.is_absolute() ? std::filesystem::path("/") : folder;
+        for (const auto& part : written.relative_path())
+            result = findInFolder(result, part);
+        if (std::filesystem::exists(result, ec))
+            return result;
     }
-    return result;
+    std::filesystem::path beside = findInFolder(folder, std::filesystem::path(name).filename());
+    return drive || std::filesystem::exists(beside, ec) ? beside : result;
 }
 
 // The code and form files of a project, in its order: lines that name a file

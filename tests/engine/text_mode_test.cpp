@@ -117,9 +117,13 @@ TEST_F(TextModeTest, AProjectWritesItsMemberFilesInTurn)
 {
     write("sub/Main.frm", "VERSION 2.00\r\nBegin Form F\r\nCaption = \"x\"\r\nEnd\r\n");
     write("CODE.BAS", "For i = 1 To 2\r\nNext\r\n");
-    const std::string project = write("P.MAK", "SUB\\MAIN.FRM\r\ncode.bas\r\nGRID.VBX\r\nProjWinShow=2\r\n");
+    write("Moved.bas", "Do\r\nLoop\r\n");
+    // Names in any case, with backslashes, and one with the folder of the machine it came from.
+    const std::string project =
+        write("P.MAK", "SUB\\MAIN.FRM\r\ncode.bas\r\nC:\\VB\\OLD\\MOVED.BAS\r\nGRID.VBX\r\nProjWinShow=2\r\n");
     EXPECT_EQ(run({"--text", project}), 0) << m_err;
-    EXPECT_EQ(m_out, "VERSION 2.00\r\nBegin Form F\r\n    Caption = \"x\"\r\nEnd\r\nFor i = 1 To 2\r\nNext\r\n");
+    EXPECT_EQ(m_out,
+              "VERSION 2.00\r\nBegin Form F\r\n    Caption = \"x\"\r\nEnd\r\nFor i = 1 To 2\r\nNext\r\nDo\r\nLoop\r\n");
 }
 
 TEST_F(TextModeTest, AVisualBasic4ProjectNamesItsMembersByKey)
