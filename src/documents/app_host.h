@@ -39,7 +39,6 @@ public:
     virtual void setRecordLabel(const std::string& text) = 0;
     virtual void clearDisplay() = 0;
     virtual void processEvents() = 0;
-    virtual void resetProcedureIndex() = 0; // TopRecord and BottomRecord 0, one empty entry, empty list
     virtual void processProjectFile() = 0;  // shows the project file as a listing
     virtual void resetOutputClasses() = 0;  // per-token output classes emptied, connector slots inactive
     virtual void showFromRecord1() = 0;

@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "documents/error_report.h"
 #include "documents/file_set.h"
+#include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup_printer.h"
 #include "engine/basiclan.h"
@@ -274,7 +275,7 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
 
     AppShared& app = App();
     app.InputFile.reset();
-    host.resetProcedureIndex();
+    ResetProcedureIndex();
     app.InputFile = engine::SourceFile::open(files.yFile[Which]);
 
     if (files.ProjectOpen && Which == 1)
@@ -306,9 +307,10 @@ void ProcessSourceFile(AppHost& host, int16_t Which)
 
 void ReadCurrentFileToEnd()
 {
-    AppShared& app = App();
-    if (app.InputFile)
-        engine::BabParseFile(*app.InputFile, app.Store);
+    if (App().InputFile) {
+        int16_t target = -1;
+        LmbbParseRecord(target, nullptr);
+    }
 }
 
 void LmbbCloseApp(AppHost& host)

@@ -235,8 +235,6 @@ void LumbraApp::processEvents()
     QCoreApplication::processEvents();
 }
 
-void LumbraApp::resetProcedureIndex() {}
-
 void LumbraApp::processProjectFile() {}
 
 void LumbraApp::resetOutputClasses()

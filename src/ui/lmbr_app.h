@@ -54,7 +54,6 @@ public:
     void setRecordLabel(const std::string& text) override;
     void clearDisplay() override;
     void processEvents() override;
-    void resetProcedureIndex() override;
     void processProjectFile() override;
     void resetOutputClasses() override;
     void showFromRecord1() override;

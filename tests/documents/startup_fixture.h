@@ -10,6 +10,7 @@
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/reading_driver.h"
 #include "documents/settings_records.h"
 #include "engine/basiclan.h"
 #include "platform/services.h"
@@ -85,7 +86,6 @@ public:
     void setRecordLabel(const std::string&) override { note("setRecordLabel"); }
     void clearDisplay() override { note("clearDisplay"); }
     void processEvents() override {}
-    void resetProcedureIndex() override { note("resetProcedureIndex"); }
     void processProjectFile() override { note("processProjectFile"); }
     void resetOutputClasses() override { note("resetOutputClasses"); }
     void showFromRecord1() override { note("showFromRecord1"); }
@@ -115,6 +115,7 @@ inline void resetProgramModules()
     documents::Settings() = documents::SettingsState{};
     documents::App() = documents::AppShared{};
     documents::FileSet().clear();
+    documents::Reading() = documents::ReadingShared{};
     support::Status = 0;
     support::Reason = 0;
 }

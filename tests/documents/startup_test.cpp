@@ -216,6 +216,25 @@ TEST_F(StartupTest, LmbbProcessFileSetsCaptionAndFileButtons)
     EXPECT_EQ(host.count("showFromRecord1"), 3);
 }
 
+TEST_F(StartupTest, ReadingToTheEndFillsTheStoreAndTheProcedureIndex)
+{
+    InitApp(host);
+    FileSet().yFile.push_back(writeSource("TWO.BAS", "Dim x As Integer\r\nSub A ()\r\n    x = 1\r\nEnd Sub\r\n"
+                                                     "Function B () As Integer\r\nEnd Function\r\n"));
+    LmbbProcessFile(host, 1);
+    ReadCurrentFileToEnd();
+    EXPECT_EQ(App().Store.RecordCount, 7) << "six lines and the end-of-file record";
+    EXPECT_FALSE(App().InputFile.has_value()) << "the file is closed once read";
+    std::vector<std::string> names;
+    for (const ProcEntry& entry : Reading().vLmbProc)
+        names.push_back(entry.Name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "B"), names.end());
+
+    // Showing another file starts its index afresh.
+    LmbbProcessFile(host, 1);
+    EXPECT_EQ(Reading().vLmbProc.size(), 1u);
+}
+
 TEST_F(StartupTest, DetectedDialectOverridesTheDefault)
 {
     InitApp(host);
