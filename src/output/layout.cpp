@@ -261,7 +261,8 @@ void RecordLayout::layToken(int32_t t)
         if (m_x + w > limit) {
             // Pieces followed by a mark leave room for it, even on the record's last token.
             const float cutLimit = marksBetweenPieces(tok) ? std::min(limit, m_rightLimit) : limit;
-            if (cutLimit < m_x)
+            // No room for even one character (a deep indent on a narrow line): start at the left edge.
+            if (cutLimit < m_x || cutLimit - (m_x + m_ws) + 1 < attr.CharWidth)
                 m_stmtLeft = m_x = m_area.Left;
             SplitOutputToken(tok.Text, pieces, cutLimit - (m_x + m_ws) + 1, m_medium);
             checkAborted();

@@ -1,0 +1,134 @@
+// Layout invariants over the real files of the corpus (skipped when it is
+// absent), on a narrow picture so that many lines wrap and many tokens are cut:
+// the drawn pieces join back into the tokens, nothing is drawn past the right
+// edge, and every record takes exactly (wraps + 1) lines.
+#include "output_fixture.h"
+
+#include "doubles/message_sink.h"
+#include "engine/basiclan.h"
+#include "output/connectors.h"
+#include "output/layout.h"
+#include "output/output_class.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace lumbra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using documents::Display;
+
+std::vector<fs::path> corpusSources()
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    const fs::path root = LUMBRA_CORPUS_DIR;
+    if (!fs::is_directory(root, ec))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (entry.is_regular_file() && (ext == ".BAS" || ext == ".FRM" || ext == ".CLS"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The text of a recorded "text X Y "..."" line.
+std::string quoted(const std::string& line)
+{
+    const size_t open = line.find('"');
+    const size_t close = line.rfind('"');
+    return line.substr(open + 1, close - open - 1);
+}
+
+float xOf(const std::string& line)
+{
+    return std::stof(line.substr(5));
+}
+
+class CorpusLayoutTest : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        OutputTest::SetUp();
+        m_files = corpusSources();
+        if (m_files.empty())
+            GTEST_SKIP() << "no corpus at " << LUMBRA_CORPUS_DIR;
+        engine::BabEnd();
+        engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
+        support::Status = support::Reason = 0;
+        format(Display).Separator = false;
+        measure();
+    }
+    void TearDown() override
+    {
+        engine::BabEnd();
+        OutputTest::TearDown();
+    }
+
+    bool read(const fs::path& path)
+    {
+        engine::BabInitFile(store, "4");
+        engine::SourceFile file = engine::SourceFile::open(path.string());
+        engine::BabParseFile(file, store);
+        support::Status = support::Reason = 0;
+        output::DetermineOutputClass(store.Tokens, output::Output().OutputClass, 1, store.TokenCount);
+        output::ResetConnectors();
+        return store.RecordCount > 0;
+    }
+
+    std::vector<fs::path> m_files;
+    MessageSink sink;
+};
+
+TEST_F(CorpusLayoutTest, PiecesJoinBackFitTheLineAndCountTheirLines)
+{
+    const float left = 2 * output::Output().ConnectorSize[Display];
+    const float right = left + 30 * RecordingSurface::CharWidth12;
+    for (const bool marks : {false, true}) {
+        format(Display).ContinueGenerate = marks;
+        format(Display).ContinueHonor = marks;
+        int records = 0, wrapped = 0;
+        for (const fs::path& path : m_files) {
+            if (!read(path))
+                continue;
+            for (int16_t r = 1; r <= store.RecordCount && !engine::isEndOfFileRecord(store.Records[size_t(r)]); ++r) {
+                const engine::Record& rec = store.Records[size_t(r)];
+                display.script.clear();
+                output::PageArea area;
+                area.Left = left;
+                area.Right = right;
+                area.Bottom = 30000;
+                int32_t wraps = 0;
+                output::DisplaySourceRecord(r, area, wraps);
+                ++records;
+                wrapped += wraps > 0;
+                ASSERT_EQ(area.Top, static_cast<float>(wraps + 1) * RecordingSurface::LineHeight12)
+                    << path << " record " << r;
+                std::string drawn, tokens;
+                for (const std::string& line : display.linesOf("text")) {
+                    const std::string text = quoted(line);
+                    const float end = xOf(line) + static_cast<float>(text.size()) * RecordingSurface::CharWidth12;
+                    ASSERT_LE(end, right) << path << " record " << r << ": " << line;
+                    drawn += text;
+                }
+                for (int32_t t = rec.FirstToken; t <= rec.LastToken; ++t) {
+                    const std::string& text = store.Tokens[size_t(t)].Text;
+                    if (text.find_first_not_of(' ') != std::string::npos)
+                        tokens += text;
+                }
+                // Lines below the picture's coordinate limit are not drawn.
+                if (!marks && area.Top <= output::DisplayCoordinateLimit) {
+                    ASSERT_EQ(drawn, tokens) << path << " record " << r;
+                }
+            }
+        }
+        EXPECT_GT(wrapped, 100) << "the narrow picture makes many records wrap (" << records << " records)";
+    }
+}
+
+}  // namespace
+}  // namespace lumbra::testing
