@@ -66,7 +66,8 @@ struct ProgramInfo {
     std::string commandLine;
 };
 
-class PrinterService;  // platform/printer.h
+class PrinterService;     // platform/printer.h
+class FileDialogService;  // platform/file_dialog.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -74,6 +75,7 @@ struct Services {
     MessageService* messages = nullptr;
     HelpService* help = nullptr;
     PrinterService* printer = nullptr;
+    FileDialogService* fileDialog = nullptr;
     ProgramInfo program;
 };
 
