@@ -13,8 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 using namespace lumbra;
 
@@ -80,6 +79,6 @@ void BM_TextModeLargestModule(benchmark::State& state)
 }
 BENCHMARK(BM_TextModeLargestModule)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -6,11 +6,10 @@
 #include <cstddef>
 #include <string>
 
-namespace lumbra::bench
-{
+namespace lumbra::bench {
 
 // Procedures are appended while the module stays within maxLines records and
 // about maxTokens tokens; lines end in CR LF.
 std::string generateModule(size_t maxLines, size_t maxTokens);
 
-} // namespace lumbra::bench
+}  // namespace lumbra::bench

@@ -9,14 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 
 using namespace lumbra;
 
 // Reading errors are shown in a message box; here nobody looks at them.
-class SilentMessages : public platform::MessageService
-{
+class SilentMessages : public platform::MessageService {
 public:
     platform::MessageAnswer show(const platform::MessageRequest& request) override
     {
@@ -62,7 +60,7 @@ void check(const engine::SourceStore& store)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

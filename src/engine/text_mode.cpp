@@ -12,50 +12,48 @@
 #include <ostream>
 #include <sstream>
 
-namespace lumbra::engine
-{
-namespace
-{
+namespace lumbra::engine {
+namespace {
 
 using support::Reason;
 using support::Status;
 
-constexpr int IndentAmount = 4; // blanks per level, the printer's default
+constexpr int IndentAmount = 4;  // blanks per level, the printer's default
 constexpr const char* DefaultDialect = "3";
 constexpr int ExitReadError = 1;
 constexpr int ExitUsage = 2;
 
-const char* const HelpText = "Usage: lmbr [FILE...]\n"
-                             "       lmbr --pdf=DIR FILE...\n"
-                             "       lmbr --text [--dialect=3|4] FILE...\n"
-                             "       lmbr --help | --version\n"
-                             "\n"
-                             "Lumbra for Visual Basic shows and prints Visual Basic 3 and 4 source (code\n"
-                             "modules .BAS, forms saved as text .FRM, project files .MAK) with the\n"
-                             "indentation of every line recomputed from the block structure.\n"
-                             "\n"
-                             "  (no arguments)      the interactive program\n"
-                             "  FILE...             print the files and end; a project prints all its files\n"
-                             "  --pdf=DIR FILE...   the same, to PDF files in DIR\n"
-                             "  --text FILE...      write each file re-indented to standard output, one\n"
-                             "                      after the other; for a project file (.MAK, .VBP) its\n"
-                             "                      code and form files in turn\n"
-                             "  --dialect=3|4       with --text: read the files as Visual Basic 3 or 4\n"
-                             "                      (default: as the file's first line says, else 3)\n"
-                             "  --help              this text\n"
-                             "  --version           the program's version\n"
-                             "\n"
-                             "--text writes every line with 4 blanks for each indentation level followed\n"
-                             "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
-                             "as the file's first line does. A file that cannot be read is reported on\n"
-                             "standard error and the exit status is 1; a wrong command line gives 2.\n";
+const char* const HelpText =
+    "Usage: lmbr [FILE...]\n"
+    "       lmbr --pdf=DIR FILE...\n"
+    "       lmbr --text [--dialect=3|4] FILE...\n"
+    "       lmbr --help | --version\n"
+    "\n"
+    "Lumbra for Visual Basic shows and prints Visual Basic 3 and 4 source (code\n"
+    "modules .BAS, forms saved as text .FRM, project files .MAK) with the\n"
+    "indentation of every line recomputed from the block structure.\n"
+    "\n"
+    "  (no arguments)      the interactive program\n"
+    "  FILE...             print the files and end; a project prints all its files\n"
+    "  --pdf=DIR FILE...   the same, to PDF files in DIR\n"
+    "  --text FILE...      write each file re-indented to standard output, one\n"
+    "                      after the other; for a project file (.MAK, .VBP) its\n"
+    "                      code and form files in turn\n"
+    "  --dialect=3|4       with --text: read the files as Visual Basic 3 or 4\n"
+    "                      (default: as the file's first line says, else 3)\n"
+    "  --help              this text\n"
+    "  --version           the program's version\n"
+    "\n"
+    "--text writes every line with 4 blanks for each indentation level followed\n"
+    "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
+    "as the file's first line does. A file that cannot be read is reported on\n"
+    "standard error and the exit status is 1; a wrong command line gives 2.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
 
 // Message boxes of a run without a window: the text goes to err and the box
 // takes the answer that does not wait or repeat (Cancel rather than Retry).
-class StreamMessages : public platform::MessageService
-{
+class StreamMessages : public platform::MessageService {
 public:
     explicit StreamMessages(std::ostream& err) : m_err(err) {}
 
@@ -83,8 +81,7 @@ private:
 };
 
 // Installs a message service for the run and puts the previous one back.
-class ScopedMessages
-{
+class ScopedMessages {
 public:
     explicit ScopedMessages(platform::MessageService* service) : m_previous(platform::services().messages)
     {
@@ -151,7 +148,7 @@ void appendRecord(const SourceStore& store, const Record& record, std::string_vi
     const bool blank = record.FirstToken == record.LastToken && first.Class == TokenClass::Special &&
                        first.Detail == TokenDetail::BlankRecord;
     if (blank)
-        return; // an empty line: no indentation blanks at the end of it
+        return;  // an empty line: no indentation blanks at the end of it
     line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * IndentAmount, ' ');
     line += first.Text;
     for (int32_t t = record.FirstToken + 1; t <= record.LastToken; ++t) {
@@ -323,7 +320,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
 {
@@ -374,9 +371,9 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
                 return ExitUsage;
             }
         } else if (a.empty() || a[0] == '-') {
-            continue; // options of other modes are accepted and ignored
+            continue;  // options of other modes are accepted and ignored
         } else if (a[0] == '/' && a.find_first_of("/.", 1) == std::string::npos && !std::filesystem::exists(a, ec)) {
-            continue; // a "/X" option word; "/dir/name" and "/name.bas" are paths
+            continue;  // a "/X" option word; "/dir/name" and "/name.bas" are paths
         } else {
             files.push_back(a);
         }
@@ -408,4 +405,4 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
     return ok ? 0 : ExitReadError;
 }
 
-} // namespace lumbra::engine
+}  // namespace lumbra::engine

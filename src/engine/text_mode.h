@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumbra::engine
-{
+namespace lumbra::engine {
 
 // True when the arguments (without the program name) ask for one of these modes.
 bool IsTextModeCommand(const std::vector<std::string>& args);
@@ -23,4 +22,4 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 // the benchmarks. Reading errors are reported on err; returns false after one.
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);
 
-} // namespace lumbra::engine
+}  // namespace lumbra::engine

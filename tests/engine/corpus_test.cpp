@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace lumbra::testing
-{
-namespace
-{
+namespace lumbra::testing {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -153,8 +151,7 @@ Agreement compareNesting(const std::string& name, const std::vector<std::string>
     return result;
 }
 
-class CorpusTest : public ::testing::Test
-{
+class CorpusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -191,7 +188,7 @@ protected:
 
     std::vector<fs::path> m_files;
     fs::path m_work;
-    MessageSink m_messages; // reading errors must not wait for a user
+    MessageSink m_messages;  // reading errors must not wait for a user
 };
 
 TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
@@ -211,7 +208,7 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
                 ADD_FAILURE() << "line " << i + 1
                               << " changed beyond its indentation:\n  input:  " << normalised(input[i])
                               << "\n  output: " << normalised(output[i]);
-                break; // one line per file is enough to find the fault
+                break;  // one line per file is enough to find the fault
             }
         }
 
@@ -237,5 +234,5 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
     EXPECT_GT(compared, 0);
 }
 
-} // namespace
-} // namespace lumbra::testing
+}  // namespace
+}  // namespace lumbra::testing

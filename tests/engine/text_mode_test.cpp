@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace lumbra::testing
-{
-namespace
-{
+namespace lumbra::testing {
+namespace {
 
 namespace fs = std::filesystem;
 
-class TextModeTest : public ::testing::Test
-{
+class TextModeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -145,5 +142,5 @@ TEST_F(TextModeTest, ABinaryFormIsRefused)
     EXPECT_NE(m_err.find("is not a Visual Basic source-file"), std::string::npos);
 }
 
-} // namespace
-} // namespace lumbra::testing
+}  // namespace
+}  // namespace lumbra::testing
