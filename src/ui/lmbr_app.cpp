@@ -2,6 +2,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "output/connectors.h"
@@ -11,14 +12,18 @@
 #include "platform/qt/display_surface.h"
 #include "support/global.h"
 #include "support/logging.h"
+#include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
+#include "ui/lmbr_views.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cmath>
@@ -50,6 +55,13 @@ LumbraApp::LumbraApp() = default;
 
 LumbraApp::~LumbraApp()
 {
+    documents::ReadingShared& reading = documents::Reading();
+    if (reading.Host == this) {
+        reading.Host = nullptr;
+        reading.ProcList = nullptr;
+        reading.RecordLabel = nullptr;
+        reading.ScrollBar = nullptr;
+    }
     if (m_displayPicture && output::Output().DisplayPicture == m_displayPicture.get())
         output::Output().DisplayPicture = nullptr;
     delete m_notice.data();
@@ -87,6 +99,7 @@ void LumbraApp::loadMainWindow()
 {
     m_window = std::make_unique<LMBR>();
     connectCommands();
+    connectNavigation();
     m_window->setCloseHandler([this] { documents::LmbbCloseApp(*this); });
     // The display picture: the surface the screen fonts are measured and drawn on.
     const qreal dpi = QGuiApplication::primaryScreen() != nullptr
@@ -104,6 +117,46 @@ void LumbraApp::connectCommands()
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
     window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+}
+
+// The navigation row: the reading driver moves through the file, the file
+// buttons show the neighbouring file of the file set.
+void LumbraApp::connectNavigation()
+{
+    LMBR* window = m_window.get();
+    auto* procs = window->findChild<QComboBox*>("cboProc");
+    m_procList = std::make_unique<ComboProcList>(procs);
+    m_recordLabel = std::make_unique<LabelRecordView>(window->findChild<QLabel*>("lblRecord"));
+    m_scrollBar = std::make_unique<DisplayScrollBar>(window->findChild<QScrollBar*>("vsbDisplay"));
+    documents::ReadingShared& reading = documents::Reading();
+    reading.ProcList = m_procList.get();
+    reading.RecordLabel = m_recordLabel.get();
+    reading.ScrollBar = m_scrollBar.get();
+    reading.Host = this;
+
+    const auto onClick = [window](const char* name, auto handler) {
+        QObject::connect(window->findChild<QPushButton*>(name), &QPushButton::clicked, window,
+                         [name, handler] { handleEvent("LMBR", std::string(name) + "_Click", handler); });
+    };
+    onClick("cmdProcNext", [] { documents::cmdProcNext_Click(); });
+    onClick("cmdProcPrev", [] { documents::cmdProcPrev_Click(); });
+    onClick("cmdFileNext", [this] { showFile(documents::FileSet().CurrentFile + 1); });
+    onClick("cmdFilePrev", [this] { showFile(documents::FileSet().CurrentFile - 1); });
+    QObject::connect(procs, &QComboBox::activated, window, [] {
+        handleEvent("LMBR", "cboProc_Click", [] { documents::cboProc_Click(); });
+    });
+}
+
+void LumbraApp::showFile(int which)
+{
+    documents::LmbbProcessFile(*this, static_cast<int16_t>(which));
+    enableControls();
+}
+
+void LumbraApp::scrollTo(int16_t record)
+{
+    // The scroll bar's change redraws the display from that record.
+    m_window->findChild<QScrollBar*>("vsbDisplay")->setValue(record);
 }
 
 void LumbraApp::showHelp(int command)
@@ -187,6 +240,10 @@ void LumbraApp::enableControls()
     facts.fileCount = files.UBound();
     facts.projectOpen = files.ProjectOpen;
     facts.printerAvailable = documents::Settings().PrinterAvailable;
+    facts.procedureCount = m_procList ? m_procList->count() : 0;
+    const documents::ReadingShared& reading = documents::Reading();
+    facts.scrollable = reading.TopRecord != 0 &&
+                       (reading.TopRecord > 1 || !documents::IsEndRecord(reading.BottomRecord));
     m_window->EnableLMBRControls(facts);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/app_host.h"
+#include "documents/navigation_views.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_window.h"
 
@@ -18,7 +19,12 @@ class DisplaySurface;
 
 namespace lumbra::ui {
 
-class LumbraApp : public documents::AppHost {
+class ComboProcList;
+class DisplayScrollBar;
+class LabelRecordView;
+
+// Also the reading driver's view of the main window as a whole.
+class LumbraApp : public documents::AppHost, public documents::NavigationHost {
 public:
     LumbraApp();
     ~LumbraApp() override;
@@ -59,6 +65,7 @@ public:
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
     void printFile() override;
+    void scrollTo(int16_t record) override;
 
     // Closing.
     void closeHelpViewer() override;
@@ -70,11 +77,16 @@ public:
 
 private:
     void connectCommands();
+    void connectNavigation();
     void showHelp(int command);
+    void showFile(int which);
 
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
+    std::unique_ptr<ComboProcList> m_procList;
+    std::unique_ptr<LabelRecordView> m_recordLabel;
+    std::unique_ptr<DisplayScrollBar> m_scrollBar;
     bool m_busy = false;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/lmbr_app.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -150,4 +151,33 @@ TEST_F(LumbraAppTest, EventGuardTracesTheHandlerWithTheWindowTag)
         EXPECT_EQ(support::Log.CallList[static_cast<std::size_t>(support::Log.CallDepth)], "->cmdOK_Click(LMBRFormat)");
     });
     EXPECT_EQ(support::Log.CallDepth, 0);
+}
+
+TEST_F(LumbraAppTest, NavigationRowFollowsTheReadingAndTheFileSet)
+{
+    documents::InitApp(app);
+    documents::FileSet().yFile.push_back(writeSource("ONE.BAS", "Sub Alpha ()\r\nEnd Sub\r\nSub Beta ()\r\nEnd Sub\r\n"));
+    documents::FileSet().yFile.push_back(writeSource("TWO.BAS", "Sub Gamma ()\r\nEnd Sub\r\n"));
+    documents::LmbbProcessFile(app, 1);
+    documents::ReadCurrentFileToEnd();
+    app.enableControls();
+    ui::LMBR* window = app.window();
+    auto* procs = window->findChild<QComboBox*>("cboProc");
+    QStringList names;
+    for (int i = 0; i < procs->count(); ++i)
+        names << procs->itemText(i);
+    EXPECT_TRUE(names.contains("Alpha")) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains("Beta")) << names.join('|').toStdString();
+    EXPECT_TRUE(procs->isEnabled());
+
+    auto* next = window->findChild<QPushButton*>("cmdFileNext");
+    auto* previous = window->findChild<QPushButton*>("cmdFilePrev");
+    ASSERT_TRUE(next->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+    next->click();
+    EXPECT_EQ(documents::FileSet().CurrentFile, 2);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Lumbra for Visual Basic - TWO.BAS");
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_EQ(procs->count(), 0) << "a new file starts with an empty procedure list";
 }

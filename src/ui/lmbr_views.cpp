@@ -1,0 +1,100 @@
+#include "ui/lmbr_views.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace lumbra::ui {
+
+int ComboProcList::count() const
+{
+    return m_combo->count();
+}
+
+std::string ComboProcList::text(int index) const
+{
+    return m_combo->itemText(index).toStdString();
+}
+
+void ComboProcList::addItem(const std::string& text)
+{
+    const QSignalBlocker blocker(m_combo);
+    m_combo->addItem(QString::fromStdString(text));
+}
+
+void ComboProcList::removeLast()
+{
+    const QSignalBlocker blocker(m_combo);
+    if (m_combo->count() > 0)
+        m_combo->removeItem(m_combo->count() - 1);
+}
+
+void ComboProcList::clear()
+{
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+}
+
+int ComboProcList::selected() const
+{
+    return m_combo->currentIndex();
+}
+
+void ComboProcList::select(int index)
+{
+    const QSignalBlocker blocker(m_combo);
+    m_combo->setCurrentIndex(index);
+}
+
+void LabelRecordView::show(const std::string& text)
+{
+    m_label->setText(QString::fromStdString(text));
+    m_label->repaint();
+}
+
+int16_t DisplayScrollBar::minimum() const
+{
+    return static_cast<int16_t>(m_bar->minimum());
+}
+
+int16_t DisplayScrollBar::maximum() const
+{
+    return static_cast<int16_t>(m_bar->maximum());
+}
+
+int16_t DisplayScrollBar::largeChange() const
+{
+    return static_cast<int16_t>(m_bar->pageStep());
+}
+
+int16_t DisplayScrollBar::value() const
+{
+    return static_cast<int16_t>(m_bar->value());
+}
+
+void DisplayScrollBar::setMinimum(int16_t value)
+{
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setMinimum(value);
+}
+
+void DisplayScrollBar::setMaximum(int16_t value)
+{
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setMaximum(value);
+}
+
+void DisplayScrollBar::setLargeChange(int16_t value)
+{
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setPageStep(value);
+}
+
+void DisplayScrollBar::setValue(int16_t value)
+{
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setValue(value);
+}
+
+}  // namespace lumbra::ui
