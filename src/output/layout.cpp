@@ -387,14 +387,28 @@ void SplitOutputToken(const std::string& tokenIn, std::vector<std::string>& piec
     }
 }
 
+namespace {
+
+void checkRecordIndex(int16_t recordIndex)
+{
+    const engine::SourceStore& source = LayoutSource();
+    if (recordIndex < 1 || recordIndex > source.RecordCount ||
+        static_cast<size_t>(recordIndex) >= source.Records.size())
+        support::RaiseStatus(support::StatusInvalidArgument, 1);
+}
+
+}  // namespace
+
 void DisplaySourceRecord(int16_t recordIndex, PageArea& area, int32_t& wraps)
 {
+    checkRecordIndex(recordIndex);
     RecordLayout layout(Display, recordIndex, area, wraps, nullptr, PrintMode::Source);
     layout.run();
 }
 
 void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps)
 {
+    checkRecordIndex(recordIndex);
     try {
         RecordLayout layout(Print, recordIndex, area, wraps, &contentsPage, mode);
         layout.run();

@@ -218,6 +218,19 @@ TEST_F(LayoutTest, NothingIsDrawnBelowThePicturesCoordinateLimit)
     EXPECT_EQ(a.Top, 33040);
 }
 
+TEST_F(LayoutTest, RecordOutsideTheStoreIsABadArgument)
+{
+    buildStore(store, {{0, {{"x", Id, 0}}}});
+    PageArea a = area(0, 6000);
+    int32_t wraps = 0;
+    for (const int16_t r : {int16_t(0), int16_t(3)}) {
+        EXPECT_THROW(output::DisplaySourceRecord(r, a, wraps), support::ApplicationError) << r;
+        EXPECT_EQ(support::Status, support::StatusInvalidArgument);
+        support::Status = support::Reason = 0;
+    }
+    EXPECT_TRUE(display.script.empty());
+}
+
 // ---- connectors ----
 
 class ConnectorTest : public LayoutTest {};
