@@ -1,0 +1,319 @@
+#include "documents/file_set.h"
+
+#include "documents/app_host.h"
+#include "documents/app_state.h"
+#include "documents/reading_driver.h"
+#include "documents/settings.h"
+#include "documents/startup.h"
+#include "engine/validation.h"
+#include "platform/file_dialog.h"
+#include "platform/services.h"
+#include "support/logging.h"
+#include "support/messages.h"
+#include "support/status.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace lumbra::documents {
+
+using support::Log;
+
+namespace {
+
+std::string upperCased(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "*.BAS;*.TXT" from the packed three-character entries "BASTXT".
+std::string patternList(const std::string& packed)
+{
+    std::string list;
+    for (size_t at = 0; at + 3 <= packed.size(); at += 3) {
+        std::string entry = packed.substr(at, 3);
+        entry.erase(std::remove(entry.begin(), entry.end(), ' '), entry.end());
+        if (entry.empty())
+            continue;
+        list += (list.empty() ? "*." : ";*.") + entry;
+    }
+    return list;
+}
+
+// The path a file is known by, whatever spelling reached it.
+std::string canonicalName(const std::string& name)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(name, error);
+    return error ? name : canonical.string();
+}
+
+void rebuildFileMenu()
+{
+    FileSetShared& files = FileSet();
+    FileMenuView* menu = files.Menu;
+    if (menu == nullptr)
+        return;
+    const int shown = std::min<int>(files.UBound(), FileMenuMax);
+    menu->setSeparatorVisible(shown > 0);
+    for (int k = 1; k <= shown; ++k)
+        menu->setItem(k, std::to_string(k) + ". " + files.yFile[static_cast<size_t>(files.UBound() - k + 1)]);
+    while (menu->itemCount() > shown)
+        menu->removeLastItem();
+}
+
+// Steps before the dialog: the file buttons off, an open project closed. Returns OldCount.
+int16_t beginAdding(AppHost& host)
+{
+    host.setFileButtons(false, false);
+    if (FileSet().ProjectOpen) {
+        LmbbCloseAllFiles(host);
+        return 0;
+    }
+    return FileSet().UBound();
+}
+
+// Keeps at most one project file in the choice, and a project only alone. Returns whether one remains.
+bool settleProjectFiles(AppHost& host, std::vector<std::string>& chosen, int16_t& oldCount)
+{
+    size_t project = 0;
+    size_t projects = 0;
+    size_t named = 0;
+    for (size_t i = 1; i < chosen.size(); ++i) {
+        if (chosen[i].empty())
+            continue;
+        ++named;
+        if (!IsProjectFileName(chosen[i]))
+            continue;
+        if (++projects == 1)
+            project = i;
+        else
+            chosen[i].clear();
+    }
+    if (projects == 0)
+        return false;
+    if (projects == named && projects > 1)
+        support::ShowMessage(std::string("Multiple Project-files may not be specified.  ") +
+                                 "The first one will be processed.",
+                             platform::MessageIcon::Exclamation);
+    if (projects < named) {
+        support::ShowMessage("A Project-file may not be specified with other files.",
+                             platform::MessageIcon::Exclamation);
+        chosen[project].clear();
+        return false;
+    }
+    // A project always stands at index 1: other open files are closed first, when the user agrees.
+    if (oldCount > 0) {
+        const platform::MessageAnswer answer = support::ShowMessage(
+            "Do you want to close your other files?", platform::MessageIcon::Question, platform::MessageButtons::YesNo);
+        if (answer != platform::MessageAnswer::Yes) {
+            chosen[project].clear();
+            return false;
+        }
+        LmbbCloseAllFiles(host);
+        oldCount = 0;
+    }
+    return true;
+}
+
+void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldCount)
+{
+    FileSetShared& files = FileSet();
+    if (chosen.size() > 1) {
+        const std::string first = chosen[1];
+        if (!settleProjectFiles(host, chosen, oldCount))
+            engine::ValidateVBSourceFile(chosen, true);
+        else
+            files.ProjectOpen = true;
+        for (size_t i = 1; i < chosen.size(); ++i) {
+            if (chosen[i].empty())
+                continue;
+            int16_t which = 0;
+            FindFileName(chosen[i], which);
+            if (which > files.UBound())
+                files.yFile.push_back(chosen[i]);
+            support::Status = 0;
+        }
+        rebuildFileMenu();
+        if (files.ProjectOpen)
+            host.parseProjectFile();
+        if (files.UBound() > 0) {
+            int16_t which = 0;
+            FindFileName(first, which);
+            support::Status = 0;
+            if (which < 1 || which > files.UBound())
+                which = oldCount < files.UBound() ? static_cast<int16_t>(oldCount + 1) : files.UBound();
+            LmbbProcessFile(host, which);
+        }
+    }
+    host.enableControls();
+    host.setBusyPointer(false);
+}
+
+}  // namespace
+
+bool IsProjectFileName(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = upperCased(name.substr(dot, 4));
+    extension.resize(4, ' ');
+    const std::string& packed = Settings().FileExtProject;
+    for (size_t at = 0; at + 3 <= packed.size(); at += 3)
+        if (upperCased("." + packed.substr(at, 3)) == extension)
+            return true;
+    return false;
+}
+
+void GetListOfFilesFromCommonDialog(std::vector<std::string>& Files)
+{
+    support::TraceScope trace(Log.LogTraceApp, "GetListOfFilesFromCommonDialog");
+    Files.assign(1, std::string());
+    const SettingsState& settings = Settings();
+    const std::string code = patternList(settings.FileExtCode);
+    const std::string form = patternList(settings.FileExtForm);
+    const std::string project = patternList(settings.FileExtProject);
+    platform::OpenDialogRequest request;
+    request.title = "File(s) to Process";
+    request.multipleFiles = true;
+    const std::string all = form + ";" + code + ";" + project;
+    request.filters = {{"VB files(" + all + ")", all},
+                       {"Form files(" + form + ")", form},
+                       {"Code files(" + code + ")", code},
+                       {"Project files(" + project + ")", project},
+                       {"All files(*.*)", "*.*"}};
+    platform::FileDialogService* dialog = platform::services().fileDialog;
+    if (dialog == nullptr)
+        return;
+    for (const std::string& name : dialog->getOpenFileNames(request))
+        if (!name.empty())
+            Files.push_back(name);
+}
+
+void LmbbGetFilesToProcess(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbGetFilesToProcess");
+    const int16_t oldCount = beginAdding(host);
+    std::vector<std::string> chosen;
+    GetListOfFilesFromCommonDialog(chosen);
+    host.setBusyPointer(true);
+    addChosenFiles(host, std::move(chosen), oldCount);
+}
+
+void AddFilesToProcess(AppHost& host, std::vector<std::string> Files)
+{
+    support::TraceScope trace(Log.LogTraceApp, "AddFilesToProcess");
+    const int16_t oldCount = beginAdding(host);
+    host.setBusyPointer(true);
+    if (Files.empty())
+        Files.emplace_back();
+    addChosenFiles(host, std::move(Files), oldCount);
+}
+
+void FindFileName(const std::string& FileName, int16_t& Which)
+{
+    const FileSetShared& files = FileSet();
+    if (FileName.empty()) {
+        Which = 0;
+        support::Status = support::StatusNotFound;
+        return;
+    }
+    const std::string wanted = canonicalName(FileName);
+    for (int16_t i = 1; i <= files.UBound(); ++i) {
+        const std::string& name = files.yFile[static_cast<size_t>(i)];
+        if (name == FileName || canonicalName(name) == wanted) {
+            Which = i;
+            return;
+        }
+    }
+    Which = static_cast<int16_t>(files.UBound() + 1);
+    support::Status = support::StatusNotFound;
+}
+
+void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbFindFileNameFromMenu");
+    // The name is everything after "k. ": it may hold blanks.
+    const size_t cut = MenuText.find(". ");
+    const std::string name = cut == std::string::npos ? std::string() : MenuText.substr(cut + 2);
+    FindFileName(name, Which);
+    if (Which < 1 || Which > FileSet().UBound())
+        support::RaiseStatus(support::StatusInternalError);
+}
+
+void LmbbCloseFile(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbCloseFile");
+    FileSetShared& files = FileSet();
+    if (files.CurrentFile < 1 || files.CurrentFile > files.UBound())
+        return;
+    if (files.UBound() == 1 || (files.ProjectOpen && files.CurrentFile == 1)) {
+        LmbbCloseAllFiles(host);
+        return;
+    }
+    App().InputFile.reset();
+    files.yFile.erase(files.yFile.begin() + files.CurrentFile);
+    if (!files.ProjectOpen)
+        rebuildFileMenu();
+    const int16_t which = std::min(files.CurrentFile, files.UBound());
+    LmbbProcessFile(host, which);
+    host.enableControls();
+}
+
+void LmbbCloseAllFiles(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "LmbbCloseAllFiles");
+    FileSetShared& files = FileSet();
+    App().InputFile.reset();
+    if (FileMenuView* menu = files.Menu) {
+        while (menu->itemCount() > 0)
+            menu->removeLastItem();
+        menu->setSeparatorVisible(false);
+    }
+    const bool project = files.ProjectOpen;
+    files.yFile.assign(1, std::string());
+    files.CurrentFile = 0;
+    if (project) {
+        if (files.CloseProjectWindow)
+            files.CloseProjectWindow();
+        files.ProjectOpen = false;
+    }
+    App().Store = engine::SourceStore{};
+    host.clearDisplay();
+    ResetProcedureIndex();
+    host.enableControls();
+    host.setCaption(ApplicationTitle);
+    host.setRecordLabel("Record:");
+}
+
+void cmdFileNext_Click(AppHost& host)
+{
+    const FileSetShared& files = FileSet();
+    if (files.CurrentFile < files.UBound())
+        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile + 1));
+    host.enableControls();
+}
+
+void cmdFilePrev_Click(AppHost& host)
+{
+    const FileSetShared& files = FileSet();
+    if (files.CurrentFile > 1)
+        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile - 1));
+    host.enableControls();
+}
+
+void mnuFilName_Click(AppHost& host, const std::string& MenuText)
+{
+    int16_t which = 0;
+    LmbbFindFileNameFromMenu(MenuText, which);
+    LmbbProcessFile(host, which);
+    host.enableControls();
+}
+
+}  // namespace lumbra::documents
