@@ -1,5 +1,6 @@
 #include "output/font_validation.h"
 
+#include "documents/app_state.h"
 #include "documents/settings.h"
 #include "output/elements.h"
 #include "output/output_state.h"
@@ -233,7 +234,10 @@ struct PrinterCheck {
         if (a.FontSize != 0)
             tolerant([&] { printer.setFontSize(a.FontSize); });
         if (isBlank(a.FontName)) {
-            a.FontName = "Courier";
+            // The printer's own Courier face where start-up found one: a face literally
+            // named "Courier" is rare outside Windows, and a substitute would disable printing.
+            const std::string& found = documents::App().DefaultPrinterFontName;
+            a.FontName = found.empty() ? "Courier" : found;
             LobWrite(" Unpopulated FontName set to " + a.FontName);
         }
         if (!essentialSteps(2))

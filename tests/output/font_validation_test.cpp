@@ -3,6 +3,7 @@
 
 #include "doubles/message_sink.h"
 #include "doubles/profile_double.h"
+#include "documents/app_state.h"
 #include "output/font_validation.h"
 #include "support/inifile.h"
 
@@ -96,6 +97,19 @@ TEST_F(PrinterFontTest, UnsetSizeBecomes12AndBlankFaceCourier)
     EXPECT_TRUE(Output().PrinterFontsValid);
     EXPECT_TRUE(Output().RefreshPrinterCache);
     EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(PrinterFontTest, BlankFaceTakesThePrintersCourierFaceWhenOneWasFound)
+{
+    printer.fontList = {"Arial", "Courier Prime"};
+    printer.unknownFace = RecordingSurface::UnknownFace::Refuse;
+    documents::App().DefaultPrinterFontName = "Courier Prime";
+    documents::ElementAttributes a = attributes(documents::Literals, Print);
+    a.FontName = " ";
+    output::LmbbValidatePrinterFont(a, true);
+    documents::App().DefaultPrinterFontName.clear();
+    EXPECT_EQ(a.FontName, "Courier Prime");
+    EXPECT_TRUE(Output().PrinterFontsValid);
 }
 
 TEST_F(PrinterFontTest, SizeAbove100IsCutTo100WithAMessage)
