@@ -2,6 +2,8 @@
 // and layout code, and PDF documents.
 #include "output/output_fixture.h"
 
+#include "doubles/message_sink.h"
+
 #include "output/font_validation.h"
 #include "output/layout.h"
 #include "platform/qt/display_surface.h"
@@ -196,6 +198,31 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
         }
         EXPECT_EQ(joined, text);
     }
+}
+
+TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndRefusesAMissingOne)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
+    output::Output().Printer = pdf.get();
+    documents::Settings().PrinterAvailable = true;
+    documents::Settings().PrinterName = "Lumbra PDF";
+    MessageSink sink;
+    documents::ElementAttributes a;
+    a.FontName = "Courier Prime";  // installed by the set-up script
+    a.FontSize = 11;
+    a.FontBold = true;
+    output::LmbbValidatePrinterFont(a, true);
+    EXPECT_TRUE(output::Output().PrinterFontsValid);
+    EXPECT_EQ(a.FontSize, 11);
+    EXPECT_TRUE(sink.shown.empty());
+
+    a.FontName = "No Such Face Lumbra";
+    output::LmbbValidatePrinterFont(a, false);
+    EXPECT_FALSE(output::Output().PrinterFontsValid);
+    EXPECT_EQ(support::Status, support::StatusInvalidData);
+    ASSERT_EQ(sink.shown.size(), 1U);
+    EXPECT_NE(sink.shown[0].text.find("Lumbra's Printing functions are disabled."), std::string::npos);
 }
 
 TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)
