@@ -47,6 +47,7 @@ void LMBR::createDisplayControls()
         made->setEnabled(false);
         made->setAutoDefault(false);
         made->setFocusPolicy(Qt::NoFocus);
+        made->setFixedWidth(made->fontMetrics().horizontalAdvance("<<<<") + 12);
         return made;
     };
     m_lblFile = label("lblFile", "File");
