@@ -9,7 +9,9 @@
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "platform/help_commands.h"
+#include "platform/printer.h"
 #include "platform/qt/display_surface.h"
+#include "platform/qt/printer_surface.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +67,8 @@ LumbraApp::~LumbraApp()
     }
     if (m_displayPicture && output::Output().DisplayPicture == m_displayPicture.get())
         output::Output().DisplayPicture = nullptr;
+    if (m_printer && output::Output().Printer == m_printer.get())
+        output::Output().Printer = nullptr;
     delete m_notice.data();
 }
 
@@ -166,7 +171,17 @@ void LumbraApp::showHelp(int command)
 
 void LumbraApp::validatePrinterFonts()
 {
-    // FIXME: the printer surface comes with printing; until then there is nothing to measure on.
+    // The default printer's surface, measured on before anything is printed.
+    // FIXME: the built-in PDF printer writes into the working folder until the
+    // print command chooses its folder.
+    const documents::SettingsState& settings = documents::Settings();
+    if (settings.PrinterAvailable && !m_printer) {
+        const QString name = QString::fromStdString(settings.PrinterName);
+        m_printer = settings.PrinterName == platform::BuiltInPdfPrinterName
+                        ? platform::qt::PrinterSurface::pdf(QDir::currentPath())
+                        : std::make_unique<platform::qt::PrinterSurface>(name);
+        output::Output().Printer = m_printer.get();
+    }
     if (output::Output().Printer != nullptr)
         output::ValidateAllPrinterFonts(true);
 }

@@ -15,6 +15,7 @@ class QApplication;
 
 namespace lumbra::platform::qt {
 class DisplaySurface;
+class PrinterSurface;
 }
 
 namespace lumbra::ui {
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
+    std::unique_ptr<platform::qt::PrinterSurface> m_printer;
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
