@@ -254,6 +254,13 @@ void BuildKeyWordsForDialect(const std::string& dialect)
     }
     Bab.CurrentDialect = dialect;
     Bab.KeyWordCount = static_cast<int16_t>(Bab.KeyWords.size() - 1);
+    Bab.FirstByteRange.fill({1, 0});
+    for (int16_t i = Bab.KeyWordCount; i >= 1; --i) {
+        auto& range = Bab.FirstByteRange[static_cast<unsigned char>(Bab.KeyWords[static_cast<size_t>(i)].KeyWord[0])];
+        if (range.first > range.second)
+            range.second = i;
+        range.first = i;
+    }
     Bab.LetKeyWord = SearchForKeyWord("LET");
 }
 
@@ -265,8 +272,9 @@ int16_t SearchForKeyWord(std::string_view word)
     for (size_t i = 0; i < word.size(); ++i)
         buffer[i] = upper(word[i]);
     const std::string_view w(buffer, word.size());
-    int32_t low = 1;
-    int32_t high = Bab.KeyWordCount;
+    const auto& range = Bab.FirstByteRange[static_cast<unsigned char>(w[0])];
+    int32_t low = range.first;
+    int32_t high = range.second;
     while (high >= low) {
         const int32_t mid = (high + low) / 2;
         const int compare = std::string_view(Bab.KeyWords[static_cast<size_t>(mid)].KeyWord).compare(w);

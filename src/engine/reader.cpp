@@ -8,6 +8,7 @@
 #include "support/status.h"
 #include "support/strings.h"
 
+#include <array>
 #include <new>
 
 namespace lumbra::engine {
@@ -36,9 +37,22 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isWhiteSpace(char c)
+// A delimiter that the piece ended at is white space exactly when it is none
+// of the tokenizer's own delimiters (white space is the only other kind).
+constexpr std::array<bool, 256> ownDelimiters()
 {
-    return support::Stb.WhiteSpaceCharacters.find(c) != std::string::npos;
+    std::array<bool, 256> table{};
+    for (std::string_view set : {DelimiterSet1, DelimiterSet2, DateDelimiters}) {
+        for (char c : set)
+            table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> OwnDelimiter = ownDelimiters();
+
+bool isWhiteSpaceDelimiter(char c)
+{
+    return !OwnDelimiter[static_cast<unsigned char>(c)];
 }
 
 bool isRem(const std::string& text)
@@ -51,6 +65,35 @@ void ensureScratch(std::vector<Token>& scratch, int32_t index)
 {
     if (static_cast<int32_t>(scratch.size()) < index + 2)
         scratch.resize(static_cast<size_t>(index) + 2 + 8);
+}
+
+// Empties a token in place, keeping its string buffers (no zero-filling of a new value).
+void resetToken(Token& token)
+{
+    token.Class = 0;
+    token.Detail = 0;
+    token.Continued = 0;
+    token.IsKeyWord = false;
+    token.Text.clear();
+    token.pKeyWord = 0;
+    token.LeadingSpace.clear();
+}
+
+// Moves `from` into the empty `to`, leaving `from` empty with `to`'s buffers.
+void takeToken(Token& to, Token& from)
+{
+    to.Class = from.Class;
+    to.Detail = from.Detail;
+    to.Continued = from.Continued;
+    to.IsKeyWord = from.IsKeyWord;
+    to.pKeyWord = from.pKeyWord;
+    to.Text.swap(from.Text);
+    to.LeadingSpace.swap(from.LeadingSpace);
+    from.Class = 0;
+    from.Detail = 0;
+    from.Continued = 0;
+    from.IsKeyWord = false;
+    from.pKeyWord = 0;
 }
 
 void setClass(Token& token, int16_t tokenClass, int32_t detail)
@@ -90,8 +133,9 @@ void takeDateOrHash(std::string_view text, StbPiece& piece)
     }
 }
 
-// Drops empty tokens, handing their white space on to the next token.
-void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count)
+// Drops empty tokens, handing their white space on to the next token. The
+// slots from `count` up to `touched` are left empty.
+void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count, int32_t touched)
 {
     int32_t kept = 0;
     for (int32_t i = 1; i <= count; ++i) {
@@ -99,22 +143,25 @@ void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count)
         if (!token.Text.empty()) {
             ++kept;
             if (kept != i) {
-                scratch[static_cast<size_t>(kept)] = std::move(token);
-                token = Token{};
+                std::swap(scratch[static_cast<size_t>(kept)], token);
+                resetToken(token);
             }
-        } else if (i < count) {
-            std::string& next = scratch[static_cast<size_t>(i) + 1].LeadingSpace;
-            next.insert(0, token.LeadingSpace);
-            token = Token{};
         } else {
-            token = Token{};
+            if (i < count && !token.LeadingSpace.empty()) {
+                std::string& next = scratch[static_cast<size_t>(i) + 1].LeadingSpace;
+                if (next.empty())
+                    next.swap(token.LeadingSpace);
+                else
+                    next.insert(0, token.LeadingSpace);
+            }
+            resetToken(token);
         }
     }
+    for (int32_t i = count + 1; i <= touched; ++i)
+        resetToken(scratch[static_cast<size_t>(i)]);
     count = kept;
-    if (count == 0) {
+    if (count == 0)
         count = 1;
-        scratch[1] = Token{};
-    }
 }
 
 }  // namespace
@@ -122,7 +169,6 @@ void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count)
 void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& count)
 {
     const int32_t len = static_cast<int32_t>(text.size());
-    scratch.resize(1);
     ensureScratch(scratch, 1);
     count = 0;
     if (support::StbNotInStr(1, text, support::Stb.WhiteSpaceCharacters) == 0) {
@@ -138,7 +184,10 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
         support::StbExtractString(text, piece, DelimiterSet1);
         const char c = piece.Piece.empty() ? '\0' : piece.Piece[0];
         if (isDigit(c) || c == '&') {
-            support::StbExtractString(text, piece, DelimiterSet2);
+            // Set 2 is set 1 without "!./+-": only a piece cut at one of those can grow.
+            if (piece.Delim == "!" || piece.Delim == "." || piece.Delim == "/" || piece.Delim == "+" ||
+                piece.Delim == "-")
+                support::StbExtractString(text, piece, DelimiterSet2);
         } else if (c == '#') {
             takeDateOrHash(text, piece);
         } else if (piece.Piece.empty() && piece.Rest <= len &&
@@ -147,8 +196,9 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
             support::StbExtractString(text, piece, DelimiterSet2);
         }
         Token& token = scratch[static_cast<size_t>(count)];
-        token.Text = piece.Piece;
-        token.LeadingSpace += piece.WhiteSpaceOnLeft;
+        token.Text.swap(piece.Piece);  // the piece's text is not needed again
+        if (!piece.WhiteSpaceOnLeft.empty())
+            token.LeadingSpace += piece.WhiteSpaceOnLeft;
         const char d = piece.Delim.empty() ? '\0' : piece.Delim[0];
         const std::string_view restOfRecord = text.substr(static_cast<size_t>(piece.Rest - 1 < len ? piece.Rest - 1 : len));
 
@@ -157,7 +207,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
             scratch[static_cast<size_t>(count)].Text = "'" + std::string(restOfRecord);
             break;
         }
-        if (isRem(piece.Piece)) {
+        if (isRem(token.Text)) {
             setClass(token, TokenClass::Special, TokenDetail::Comment);
             token.Text.assign(text.substr(static_cast<size_t>(piece.Where - 1)));
             break;
@@ -181,7 +231,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
             }
             literal.Text = "\"" + quoted.Piece + "\"";
             piece.Rest = quoted.Rest;
-        } else if (d != '\0' && !isWhiteSpace(d)) {
+        } else if (d != '\0' && !isWhiteSpaceDelimiter(d)) {
             ++count;
             scratch[static_cast<size_t>(count)].Text.assign(1, d);
         } else if (d != '\0') {
@@ -189,7 +239,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
         }
         piece.Start = piece.Rest;
     } while (piece.Where <= len);
-    removeEmptyRawTokens(scratch, count);
+    removeEmptyRawTokens(scratch, count, count + 1);
 }
 
 void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
@@ -227,15 +277,15 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             if (next && next->LeadingSpace.empty() && (next->Text == "=" || (next->Text == ">" && token.Text == "<"))) {
                 next->Text.insert(0, token.Text);
                 setClass(*next, token.Class, token.Detail);
-                next->LeadingSpace = std::move(token.LeadingSpace);
-                token = Token{};
+                std::swap(next->LeadingSpace, token.LeadingSpace);
+                resetToken(token);
                 ++i;
             }
         } else if (c == '!') {
             setClass(token, TokenClass::Operator, TokenDetail::Punctuation);
             if (i > 1 && next && token.LeadingSpace.empty() && (next->Text.empty() || !isLetter(next->Text[0]))) {
                 at(previousFilled(scratch, i)).Text += '!';  // a type suffix: x! = 1
-                token = Token{};
+                resetToken(token);
             }
         } else if (c == '\0') {
             if (i == 1)
@@ -253,8 +303,8 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             } else if (i > 1) {
                 if (Bab.CurrentDialect == "4" && next && next->LeadingSpace.empty() && next->Text == "=") {
                     next->Text = ":=";  // a named argument; stays unclassified
-                    next->LeadingSpace = std::move(token.LeadingSpace);
-                    token = Token{};
+                    std::swap(next->LeadingSpace, token.LeadingSpace);
+                    resetToken(token);
                     ++i;
                     labelSeen = false;
                     continue;
@@ -273,7 +323,7 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             }
         } else if (c == '_' && token.Text.size() == 1 && i == count && i > 1) {
             at(previousFilled(scratch, i)).Continued |= ContinuedBit;
-            token = Token{};
+            resetToken(token);
         } else if (token.Class == TokenClass::Unclassified) {
             setClass(token, TokenClass::Operator, TokenDetail::Punctuation);
         }
@@ -286,11 +336,12 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             continue;
         ++kept;
         if (kept != i)
-            at(kept) = std::move(token);
+            std::swap(at(kept), token);
     }
+    for (int32_t i = kept + 1; i <= count; ++i)
+        resetToken(at(i));
     if (kept == 0) {
         kept = 1;
-        at(1) = Token{};
         setClass(at(1), TokenClass::Special, TokenDetail::BlankRecord);
     }
     count = kept;
@@ -305,11 +356,11 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
     int32_t& counter = Bab.File.recordCounter;
     std::string detail;
     bool failed = false;
+    int32_t count = 0;
     try {
         const std::string_view line = file.readLine();
         if (static_cast<int32_t>(line.size()) > MaxRecordLength)
             throw ReadFailure{"Record too big -- greater than" + support::n(MaxRecordLength) + " characters"};
-        int32_t count = 0;
         ExtractTokens(line, Bab.Scratch, count);
         AnalyzeTokens(Bab.Scratch, count);
         const int32_t first = store.TokenCount + 1;
@@ -323,8 +374,10 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         }
         ++counter;
         growRecords(store.Records, counter, RecordGrowth);
+        // The store's unused slots are empty, so swapping leaves the scratch tokens empty.
         for (int32_t k = 0; k < count; ++k)
-            store.Tokens[static_cast<size_t>(first + k)] = std::move(Bab.Scratch[static_cast<size_t>(k) + 1]);
+            takeToken(store.Tokens[static_cast<size_t>(first + k)], Bab.Scratch[static_cast<size_t>(k) + 1]);
+        count = 0;
         store.TokenCount = static_cast<int16_t>(last);
         Record record;
         record.FirstToken = static_cast<int16_t>(first);
@@ -343,8 +396,11 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         failed = true;
         detail = "Out of memory";
     }
-    if (failed)
+    if (failed) {
+        for (int32_t k = 1; k <= count && k < static_cast<int32_t>(Bab.Scratch.size()); ++k)
+            resetToken(Bab.Scratch[static_cast<size_t>(k)]);
         substituteFailedRecord(file, store, detail);
+    }
     if (file.atEnd()) {
         ++counter;
         growRecords(store.Records, counter, 1);

@@ -21,6 +21,7 @@ namespace lumbra::engine {
 void ReadRecordExtractTokens(SourceFile& file, SourceStore& store);
 
 // Splits a record into raw tokens scratch[1..count]; scratch grows as needed.
+// Its elements from 1 up must be empty on entry; slots past count are left empty.
 void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& count);
 // Classifies the raw tokens, merges compound operators, removes the continuation mark.
 void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count);

@@ -20,6 +20,16 @@ LineEnding endingAt(const std::string& bytes, size_t pos)
     return bytes[pos] == '\n' ? LineEnding::Lf : LineEnding::None;
 }
 
+// The first CR or LF at or after pos; npos when none.
+size_t findLineEnd(const std::string& bytes, size_t pos)
+{
+    for (; pos < bytes.size(); ++pos) {
+        if (bytes[pos] == '\r' || bytes[pos] == '\n')
+            return pos;
+    }
+    return std::string::npos;
+}
+
 support::PlatformError openError(int error)
 {
     namespace E = support::PlatformErrorNumber;
@@ -56,7 +66,7 @@ SourceFile SourceFile::fromBytes(std::string bytes, std::string name)
     SourceFile file;
     file.m_name = std::move(name);
     file.m_bytes = std::move(bytes);
-    const size_t end = file.m_bytes.find_first_of("\r\n");
+    const size_t end = findLineEnd(file.m_bytes, 0);
     if (end != std::string::npos)
         file.m_firstLineEnding = endingAt(file.m_bytes, end);
     return file;
@@ -82,7 +92,7 @@ std::string_view SourceFile::readLine()
     if (atEnd())
         return {};
     const size_t start = m_position;
-    size_t end = m_bytes.find_first_of("\r\n", start);
+    size_t end = findLineEnd(m_bytes, start);
     if (end == std::string::npos)
         end = m_bytes.size();
     const LineEnding ending = endingAt(m_bytes, end);

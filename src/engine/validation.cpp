@@ -121,7 +121,7 @@ void BabValidateFile(const std::string& fileName, std::string& dialect)
         support::RaiseStatus(support::StatusNotInitialized);
     if (trimmed(fileName).empty())
         support::RaiseStatus(support::StatusInvalidArgument, 1);
-    dialect = "?";
+    dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
     std::optional<SourceFile> file = openForCheck(fileName);
     if (!file)
         return;

@@ -30,7 +30,9 @@ const StbShared::CharSets& charSets(std::string_view delimiters, int32_t flags)
 {
     const int32_t relevant = flags & (StbDelimitAtWhiteSpace | StbTrimWhiteSpace);
     for (const StbShared::CharSets& sets : Stb.cache) {
-        if (sets.flags == relevant && sets.whiteSpaceVersion == Stb.whiteSpaceVersion && sets.delimiters == delimiters)
+        if (sets.flags == relevant && sets.whiteSpaceVersion == Stb.whiteSpaceVersion &&
+            sets.delimiters.size() == delimiters.size() &&
+            std::char_traits<char>::compare(sets.delimiters.data(), delimiters.data(), delimiters.size()) == 0)
             return sets;
     }
     StbShared::CharSets& sets = Stb.cache[Stb.nextSlot];
