@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through the reader, the tokenizer and the statement
-// analysis in both dialects, and checks the store's invariants on the way.
+// analysis in both dialects, checks the store's invariants on the way, and
+// checks that re-indenting the re-indented text changes nothing.
 #include "engine/basiclan.h"
+#include "engine/text_mode.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -80,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::BabParseFile(file, store);
         check(store);
         support::Status = support::Reason = 0;
+
+        std::string once;
+        std::string twice;
+        if (engine::ReindentText(bytes, dialect, once) && engine::ReindentText(once, dialect, twice) && once != twice)
+            fail("re-indenting the re-indented text changed it", 0);
     }
     return 0;
 }

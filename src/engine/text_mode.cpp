@@ -163,7 +163,7 @@ void appendRecord(const SourceStore& store, const Record& record, std::string_vi
         line += " _";
 }
 
-void writeStore(const SourceStore& store, SourceFile& raw, const char* lineEnd, std::ostream& out)
+std::string storeText(const SourceStore& store, SourceFile& raw, const char* lineEnd)
 {
     std::string text;
     text.reserve(raw.size() + raw.size() / 4);
@@ -178,7 +178,7 @@ void writeStore(const SourceStore& store, SourceFile& raw, const char* lineEnd, 
         text += line;
         text += lineEnd;
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
 }
 
 // Dialect of a file: the forced one, else what its first line says, else the
@@ -285,16 +285,9 @@ bool reindentSource(const std::string& path, const std::string& forcedDialect, s
         err << "lmbr: " << path << ": not processed\n";
         return false;
     }
-    SourceStore store;
-    BabInitFile(store, dialect);
-    SourceFile file = SourceFile::fromBytes(bytes, path);
-    const bool complete = BabParseFile(file, store);
-    Status = Reason = 0;
-    const char* lineEnd = lineEndingText(file.firstLineEnding());
-    if (*lineEnd == '\0')
-        lineEnd = support::LineBreak;
-    SourceFile raw = SourceFile::fromBytes(std::move(bytes));
-    writeStore(store, raw, lineEnd, out);
+    std::string text;
+    const bool complete = ReindentText(std::move(bytes), dialect, text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!complete)
         err << "lmbr: " << path << ": the rest of the file after the record that could not be read is not written\n";
     return complete;
@@ -321,6 +314,21 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
 }
 
 }  // namespace
+
+bool ReindentText(std::string bytes, const std::string& dialect, std::string& text)
+{
+    SourceStore store;
+    BabInitFile(store, dialect);
+    SourceFile file = SourceFile::fromBytes(bytes);
+    const bool complete = BabParseFile(file, store);
+    Status = Reason = 0;
+    const char* lineEnd = lineEndingText(file.firstLineEnding());
+    if (*lineEnd == '\0')
+        lineEnd = support::LineBreak;
+    SourceFile raw = SourceFile::fromBytes(std::move(bytes));
+    text = storeText(store, raw, lineEnd);
+    return complete;
+}
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
 {
