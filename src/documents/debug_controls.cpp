@@ -1,6 +1,7 @@
 #include "documents/debug_controls.h"
 
 #include "documents/settings_records.h"
+#include "engine/state.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -33,6 +34,7 @@ void LmbbDisableEnableFixUpTraps(bool checked)
         support::zbEnableFixUpTraps();
     else
         support::zbDisableFixUpTraps();
+    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
     support::IfbWriteLogicalPrivate(DebugSection, "EnableFixUpTraps", checked, Settings().SettingsFileName);
 }
 

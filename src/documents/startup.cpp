@@ -154,6 +154,7 @@ void InitApp(AppHost& host)
     engine::BabInit(engine::FindKeyWordFile(support::Global.ProgramPath));
     if (!support::Stb.Initialized)
         support::StbInit();
+    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
 
     FileSet().clear();
     app.Store = engine::SourceStore{};

@@ -103,6 +103,7 @@ TEST_F(StartupTest, DebugTrapItemsSwitchAndSaveTheirCheckMark)
     LmbbDisableEnableFixUpTraps(true);
     EXPECT_FALSE(support::Global.ErrorTrapsEnabled);
     EXPECT_TRUE(support::Global.FixUpTrapsEnabled);
+    EXPECT_TRUE(engine::Bab.FixUpTrapsEnabled) << "the analysis repairs or reports as the switch says";
     std::string ini = settings.read("LMBR.INI");
     EXPECT_NE(ini.find("DisableErrorTraps=Yes"), std::string::npos) << ini;
     EXPECT_NE(ini.find("EnableFixUpTraps=Yes"), std::string::npos) << ini;
@@ -116,11 +117,13 @@ TEST_F(StartupTest, DebugTrapItemsSwitchAndSaveTheirCheckMark)
     EXPECT_NE(ini.find("EnableFixUpTraps=No"), std::string::npos) << ini;
 }
 
-TEST_F(StartupTest, TrapsDisabledInTheSettingsAreOffAfterStartUp)
+TEST_F(StartupTest, TrapSettingsAreInForceAfterStartUp)
 {
-    settings.write("LMBR.INI", "[Debug]\r\nDisableErrorTraps=Yes\r\n");
+    settings.write("LMBR.INI", "[Debug]\r\nDisableErrorTraps=Yes\r\nEnableFixUpTraps=Yes\r\n");
     InitApp(host);
     EXPECT_FALSE(support::Global.ErrorTrapsEnabled);
+    EXPECT_TRUE(support::Global.FixUpTrapsEnabled);
+    EXPECT_TRUE(engine::Bab.FixUpTrapsEnabled);
 }
 
 TEST_F(StartupTest, OpeningAnExistingLogAsksWhetherToAppend)
