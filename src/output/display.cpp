@@ -234,6 +234,8 @@ void updateScrollBar(const Screenful& shown, bool lastAsked, float width, float 
     bar->setValue(std::clamp(reading.TopRecord, bar->minimum(), bar->maximum()));
 }
 
+void drawScreenful(int16_t& Record);
+
 }  // namespace
 
 DisplayShared& Display()
@@ -247,6 +249,17 @@ void LmbbDisplayFile(int16_t& Record)
     DisplayShared& display = Display();
     if (display.DisplayActive || display.PrintingActive)
         return;
+    drawScreenful(Record);
+    // After the controls are enabled again, so that the picture can take the focus.
+    if (display.ShowPicture)
+        display.ShowPicture();
+}
+
+namespace {
+
+void drawScreenful(int16_t& Record)
+{
+    DisplayShared& display = Display();
     DrawingScope drawing;
     documents::ReadingShared& reading = Reading();
     documents::ScrollBarView* bar = reading.ScrollBar;
@@ -295,9 +308,9 @@ void LmbbDisplayFile(int16_t& Record)
         documents::SelectProcOfTopRecord();
     if (reading.RecordLabel != nullptr)
         reading.RecordLabel->show("Record: " + n(reading.TopRecord));
-    if (display.ShowPicture)
-        display.ShowPicture();
 }
+
+}  // namespace
 
 void DisplayFile()
 {

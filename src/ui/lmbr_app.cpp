@@ -6,6 +6,7 @@
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "output/connectors.h"
+#include "output/display.h"
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "platform/help_commands.h"
@@ -16,6 +17,7 @@
 #include "support/logging.h"
 #include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
+#include "ui/lmbr_navigation.h"
 #include "ui/lmbr_views.h"
 
 #include <QAction>
@@ -58,6 +60,7 @@ LumbraApp::LumbraApp() = default;
 
 LumbraApp::~LumbraApp()
 {
+    m_display.reset();
     documents::ReadingShared& reading = documents::Reading();
     if (reading.Host == this) {
         reading.Host = nullptr;
@@ -112,6 +115,7 @@ void LumbraApp::loadMainWindow()
                           : 96.0;
     m_displayPicture = std::make_unique<platform::qt::DisplaySurface>(QSize(640, 480), 1.0, dpi);
     output::Output().DisplayPicture = m_displayPicture.get();
+    m_display = std::make_unique<LMBRDisplay>(*m_window, *this, *m_displayPicture);
 }
 
 void LumbraApp::connectCommands()
@@ -231,7 +235,7 @@ void LumbraApp::showMainWindow()
 
 void LumbraApp::getFilesToProcess()
 {
-    // FIXME: the Open dialog comes with the file set; until then the window opens empty.
+    documents::LmbbGetFilesToProcess(*this);
 }
 
 int LumbraApp::runEventLoop()
@@ -256,9 +260,7 @@ void LumbraApp::enableControls()
     facts.projectOpen = files.ProjectOpen;
     facts.printerAvailable = documents::Settings().PrinterAvailable;
     facts.procedureCount = m_procList ? m_procList->count() : 0;
-    const documents::ReadingShared& reading = documents::Reading();
-    facts.scrollable = reading.TopRecord != 0 &&
-                       (reading.TopRecord > 1 || !documents::IsEndRecord(reading.BottomRecord));
+    facts.scrollable = output::DisplayScrollable();
     m_window->EnableLMBRControls(facts);
 }
 
@@ -298,7 +300,9 @@ void LumbraApp::setRecordLabel(const std::string& text)
 
 void LumbraApp::clearDisplay()
 {
-    if (m_displayPicture)
+    if (m_display)
+        m_display->clear();
+    else if (m_displayPicture)
         m_displayPicture->clear();
 }
 
@@ -307,14 +311,20 @@ void LumbraApp::processEvents()
     QCoreApplication::processEvents();
 }
 
-void LumbraApp::processProjectFile() {}
+void LumbraApp::processProjectFile()
+{
+    m_display->showProjectFile();
+}
 
 void LumbraApp::resetOutputClasses()
 {
     output::ResetConnectors();
 }
 
-void LumbraApp::showFromRecord1() {}
+void LumbraApp::showFromRecord1()
+{
+    m_display->showFrom(1);
+}
 
 void LumbraApp::setFileButtons(bool previous, bool next)
 {

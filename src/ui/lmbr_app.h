@@ -21,6 +21,7 @@ class PrinterSurface;
 namespace lumbra::ui {
 
 class ComboProcList;
+class LMBRDisplay;
 class DisplayScrollBar;
 class LabelRecordView;
 
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
+    std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;

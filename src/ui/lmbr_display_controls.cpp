@@ -3,6 +3,8 @@
 // display code fills and drives them.
 #include "ui/lmbr_window.h"
 
+#include "ui/lmbr_navigation.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
@@ -76,7 +78,7 @@ void LMBR::createDisplayControls()
     m_picDisplay = new QWidget(m_central);
     m_picDisplay->setObjectName("picDisplay");
     m_picDisplay->setEnabled(false);
-    m_picShow = new QWidget(m_central);
+    m_picShow = new DisplayPicture(m_central);
     m_picShow->setObjectName("picShow");
     m_picShow->setEnabled(false);
     m_picShow->setFocusPolicy(Qt::StrongFocus);

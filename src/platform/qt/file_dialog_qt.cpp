@@ -1,0 +1,37 @@
+#include "platform/qt/file_dialog_qt.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace lumbra::platform::qt {
+
+std::string qtNameFilter(const std::string& description, const std::string& patterns)
+{
+    QStringList all;
+    for (const QString& pattern : QString::fromStdString(patterns).split(';', Qt::SkipEmptyParts)) {
+        all << pattern;
+        if (pattern.toLower() != pattern)
+            all << pattern.toLower();
+    }
+    return description + " (" + all.join(' ').toStdString() + ")";
+}
+
+std::vector<std::string> QtFileDialogService::getOpenFileNames(const OpenDialogRequest& request)
+{
+    QFileDialog dialog(m_parent, QString::fromStdString(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multipleFiles ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    QStringList filters;
+    for (const auto& [description, patterns] : request.filters)
+        filters << QString::fromStdString(qtNameFilter(description, patterns));
+    dialog.setNameFilters(filters);
+    std::vector<std::string> names;
+    if (dialog.exec() != QDialog::Accepted)
+        return names;
+    for (const QString& name : dialog.selectedFiles())
+        names.push_back(QFile::encodeName(name).toStdString());
+    return names;
+}
+
+}  // namespace lumbra::platform::qt
