@@ -97,10 +97,31 @@ int direction(int from, int to)
     return (to > from) - (to < from);
 }
 
+// True for the first and last line of a procedure: Sub, Function, Property
+// (with Public, Private, Static or Friend before them) and their End lines.
+bool isProcedureBoundary(const std::string& line)
+{
+    std::string text = normalised(line);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const char* prefix : {"PUBLIC ", "PRIVATE ", "STATIC ", "FRIEND ", "END "}) {
+        if (text.rfind(prefix, 0) == 0)
+            text.erase(0, std::char_traits<char>::length(prefix));
+    }
+    for (const char* word : {"SUB", "FUNCTION", "PROPERTY"}) {
+        const size_t n = std::char_traits<char>::length(word);
+        if (text.rfind(word, 0) == 0 && (text.size() == n || text[n] == ' ' || text[n] == '('))
+            return true;
+    }
+    return false;
+}
+
 struct Agreement {
     std::string name;
     int compared = 0;
     int agreed = 0;
+    int comparedInside = 0;  // procedure boundaries aside
+    int agreedInside = 0;
 };
 
 bool isSourceFile(const fs::path& path)
@@ -131,6 +152,7 @@ Agreement compareNesting(const std::string& name, const std::vector<std::string>
     Agreement result{name};
     int previousOwn = -1;
     int previousOurs = -1;
+    bool previousBoundary = false;
     bool continued = false;
     for (size_t i = 0; i < input.size() && i < output.size(); ++i) {
         const bool blank = normalised(input[i]).empty();
@@ -140,13 +162,19 @@ Agreement compareNesting(const std::string& name, const std::vector<std::string>
             continue;
         const int own = ownIndent(input[i]);
         const int ours = ownIndent(output[i]);
+        const bool boundary = isProcedureBoundary(input[i]);
         if (previousOwn >= 0) {
+            const bool agrees = direction(previousOwn, own) == direction(previousOurs, ours);
             ++result.compared;
-            if (direction(previousOwn, own) == direction(previousOurs, ours))
-                ++result.agreed;
+            result.agreed += agrees;
+            if (!boundary && !previousBoundary) {
+                ++result.comparedInside;
+                result.agreedInside += agrees;
+            }
         }
         previousOwn = own;
         previousOurs = ours;
+        previousBoundary = boundary;
     }
     return result;
 }
@@ -222,15 +250,23 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
 
     int compared = 0;
     int agreed = 0;
-    std::printf("Nesting direction agreement (computed vs the file's own), per file:\n");
+    int comparedInside = 0;
+    int agreedInside = 0;
+    const auto percent = [](int part, int whole) { return whole ? 100.0 * part / whole : 100.0; };
+    std::printf(
+        "Nesting direction agreement (computed vs the file's own), per file:\n"
+        "     all   inside   lines  file  (inside: the first and last lines of procedures aside)\n");
     for (const Agreement& a : table) {
         compared += a.compared;
         agreed += a.agreed;
-        std::printf("  %6.1f%%  %5d lines  %s\n", a.compared ? 100.0 * a.agreed / a.compared : 100.0, a.compared,
-                    a.name.c_str());
+        comparedInside += a.comparedInside;
+        agreedInside += a.agreedInside;
+        std::printf("  %5.1f%%  %5.1f%%  %6d  %s\n", percent(a.agreed, a.compared),
+                    percent(a.agreedInside, a.comparedInside), a.compared, a.name.c_str());
     }
-    std::printf("Overall: %.1f%% of %d lines in %zu files\n", compared ? 100.0 * agreed / compared : 100.0, compared,
-                table.size());
+    std::printf("Overall: %.1f%% of %d lines in %zu files; %.1f%% of %d lines with procedure boundaries aside\n",
+                percent(agreed, compared), compared, table.size(), percent(agreedInside, comparedInside),
+                comparedInside);
     EXPECT_GT(compared, 0);
 }
 
