@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lumbra::testing {
 namespace {
 
@@ -201,7 +203,7 @@ protected:
         if (m_files.empty())
             GTEST_SKIP() << "no source files in " << root;
         m_work = fs::temp_directory_path() /
-                 ("lumbra_corpus_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                 ("lumbra_corpus_" + std::to_string(::getpid()));
         fs::create_directories(m_work);
     }
 

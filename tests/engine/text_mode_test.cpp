@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lumbra::testing {
 namespace {
 
@@ -22,7 +24,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() /
-                ("lumbra_text_mode_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ("lumbra_text_mode_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir / "sub");
     }
