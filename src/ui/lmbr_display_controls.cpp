@@ -3,8 +3,6 @@
 // display code fills and drives them.
 #include "ui/lmbr_window.h"
 
-#include "ui/event_guard.h"
-
 #include "ui/lmbr_navigation.h"
 
 #include <QAction>
@@ -124,11 +122,8 @@ void LMBR::layoutDisplayControls()
     const int areaHeight = std::max(0, height - top);
     m_vsbDisplay->setGeometry(width - barWidth, top, barWidth, areaHeight);
     const int areaWidth = std::max(0, width - barWidth - std::max(1, toPixels(1.0, twipsPerPixelX())));
-    const QRect before = m_picDisplay->geometry();
     m_picDisplay->setGeometry(0, top, areaWidth, areaHeight);
     m_picShow->setGeometry(m_picDisplay->geometry());
-    if (m_picDisplay->size() != before.size() && m_displayResized && !m_appClosing)
-        handleEvent("LMBR", "picDisplay_Resize", m_displayResized);
 }
 
 void LMBR::resizeEvent(QResizeEvent* event)

@@ -4,7 +4,6 @@
 #include "ui/event_guard.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -264,27 +263,6 @@ bool LMBR::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// Minimising the main window minimises the program's other windows; restoring
-// it restores those that are minimised.
-void LMBR::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    const bool wasMinimised = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    const bool minimised = isMinimized();
-    if (minimised == wasMinimised)
-        return;
-    for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == this || !other->isVisible())
-            continue;
-        if (minimised)
-            other->showMinimized();
-        else if (other->isMinimized())
-            other->showNormal();
-    }
 }
 
 double LMBR::twipsPerPixelX() const

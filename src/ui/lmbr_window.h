@@ -68,9 +68,6 @@ public:
     void DisableLMBRControls();
     void revealDebugMenu();
 
-    // Redraws the display after picDisplay changed size (not while closing).
-    void setDisplayResizeHandler(std::function<void()> handler) { m_displayResized = std::move(handler); }
-
     // Called by closeEvent unless the program is closing already.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     void setAppClosing(bool closing) { m_appClosing = closing; }
@@ -84,7 +81,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createMenus();
@@ -102,7 +98,6 @@ private:
     std::map<std::string, QMenu*> m_menus;
     std::set<std::string> m_available;
     std::function<void()> m_closeHandler;
-    std::function<void()> m_displayResized;
     bool m_appClosing = false;
     bool m_printerDefined = false;
     bool m_helpFileFound = false;

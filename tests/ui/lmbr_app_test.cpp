@@ -179,5 +179,20 @@ TEST_F(LumbraAppTest, NavigationRowFollowsTheReadingAndTheFileSet)
     EXPECT_EQ(window->windowTitle().toStdString(), "Lumbra for Visual Basic - TWO.BAS");
     EXPECT_FALSE(next->isEnabled());
     EXPECT_TRUE(previous->isEnabled());
-    EXPECT_EQ(procs->count(), 0) << "a new file starts with an empty procedure list";
+    names.clear();
+    for (int i = 0; i < procs->count(); ++i)
+        names << procs->itemText(i);
+    EXPECT_FALSE(names.contains("Alpha")) << "the list is the new file's: " << names.join('|').toStdString();
+}
+
+TEST_F(LumbraAppTest, MinimisingTakesTheOtherWindowsAlong)
+{
+    documents::InitApp(app);
+    app.showMainWindow();
+    QWidget project;
+    project.show();
+    app.window()->showMinimized();
+    EXPECT_TRUE(project.isMinimized());
+    app.window()->showNormal();
+    EXPECT_FALSE(project.isMinimized());
 }

@@ -313,14 +313,3 @@ TEST(DebugSequence, ModifierPressesDoNotBreakTheSequence)
     EXPECT_TRUE(sequence.press(Qt::Key_D, Qt::ShiftModifier, Where::Display));
     EXPECT_FALSE(sequence.press(Qt::Key_D, Qt::ShiftModifier, Where::Display)) << "the sequence starts over";
 }
-
-TEST_F(LmbrWindowTest, MinimisingTakesTheOtherWindowsAlong)
-{
-    QWidget project;
-    project.show();
-    window.show();
-    window.showMinimized();
-    EXPECT_TRUE(project.isMinimized());
-    window.showNormal();
-    EXPECT_FALSE(project.isMinimized());
-}
