@@ -65,7 +65,8 @@ void BM_TextModeLargestModule(benchmark::State& state)
 {
     initEngine();
     const std::string module = bench::generateModule(1000000, engine::MaxTokens - 60);
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("lumbra_bench_" + std::to_string(::getpid()) + ".bas");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lumbra_bench_" + std::to_string(::getpid()) + ".bas");
     std::ofstream(path, std::ios::binary) << module;
     for (auto _ : state) {
         std::ostringstream out;
