@@ -143,6 +143,11 @@ const PrinterCase printerCases[] = {
      "Arial"},
 };
 
+void PrintTo(const PrinterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DefaultPrinterTest : public StartupTest, public ::testing::WithParamInterface<PrinterCase> {};
 
 }  // namespace

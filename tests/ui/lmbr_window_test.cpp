@@ -177,6 +177,11 @@ const StateCase stateCases[] = {
     {"HelpFileFound", facts({&StartupFacts::helpFileFound}), false, true, false, false, true},
 };
 
+void PrintTo(const StateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class StartupStatesTest : public LmbrWindowTest, public ::testing::WithParamInterface<StateCase> {};
 
 }  // namespace
