@@ -150,6 +150,13 @@ Screenful drawSource(int16_t record, PageArea area)
         if (r == std::numeric_limits<int16_t>::max())
             break;
     }
+    // The last record of the file drawn at the bottom edge: the end is on the screen too.
+    if (!shown.endReached && lastTaken > 0 && lastTaken < store.RecordCount &&
+        !hasTokens(store, static_cast<int16_t>(lastTaken + 1))) {
+        shown.endReached = true;
+        if (view.Code && shown.lastDrawn != 0)
+            shown.lastDrawn = static_cast<int16_t>(lastTaken + 1);
+    }
     Surface& picture = MediumSurface(documents::Display);
     if (!anyShown) {
         SetDisplayAttributes(Settings().Elements[documents::KeyWords].Attributes[documents::Display], false);
