@@ -142,10 +142,8 @@ void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count, int32_t t
         Token& token = scratch[static_cast<size_t>(i)];
         if (!token.Text.empty()) {
             ++kept;
-            if (kept != i) {
-                std::swap(scratch[static_cast<size_t>(kept)], token);
-                resetToken(token);
-            }
+            if (kept != i)
+                takeToken(scratch[static_cast<size_t>(kept)], token);  // slot `kept` was emptied before
         } else {
             if (i < count && !token.LeadingSpace.empty()) {
                 std::string& next = scratch[static_cast<size_t>(i) + 1].LeadingSpace;
@@ -336,7 +334,7 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             continue;
         ++kept;
         if (kept != i)
-            std::swap(at(kept), token);
+            takeToken(at(kept), token);  // every skipped slot was emptied
     }
     for (int32_t i = kept + 1; i <= count; ++i)
         resetToken(at(i));

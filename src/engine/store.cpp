@@ -41,6 +41,8 @@ void BabInitFile(SourceStore& store, const std::string& dialect)
     store.Records.assign(RecordGrowth + 1, Record{});
     store.Statements.assign(StatementGrowth + 1, Statement{});
     store.Tokens.assign(TokenGrowth + 1, Token{});
+    // Growing then never moves the tokens already read.
+    store.Tokens.reserve(MaxTokens + 2);
     Bab.File = FileAnalysis{};
 }
 

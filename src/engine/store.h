@@ -75,14 +75,15 @@ struct Statement {
     int16_t Verb = 0;             // the verb's token; 0 = no verb
 };
 
+// The strings come first so the small fields pack into one word (80 bytes a token).
 struct Token {
-    int16_t Class = 0;         // TokenClass
+    std::string Text;          // exactly as in the source (raw Windows-1252 bytes)
+    std::string LeadingSpace;  // white space before the token; for the first, the record's own indentation
     int32_t Detail = 0;        // TokenDetail
     int32_t Continued = 0;     // ContinuedBit on the last token of a record ending in " _"
-    bool IsKeyWord = false;    // found in the keyword table of the file's dialect
-    std::string Text;          // exactly as in the source (raw Windows-1252 bytes)
+    int16_t Class = 0;         // TokenClass
     int16_t pKeyWord = 0;      // index in KeyWords; an assignment's "=" holds LET's; 0 = none
-    std::string LeadingSpace;  // white space before the token; for the first, the record's own indentation
+    bool IsKeyWord = false;    // found in the keyword table of the file's dialect
 };
 
 // Indices and counts are 16-bit: a file holds at most MaxTokens tokens.
