@@ -220,9 +220,10 @@ void LmbbParseRecord(int16_t& Target, RecordLabelView* Label)
         if (toEnd || Target > store.RecordCount + FarAheadRecords)
             showProgress(Label, store.RecordCount);
         bool more = true;
-        while (more && (toEnd || store.RecordCount < Target) && !IsEndRecord(store.RecordCount) &&
-               !reading.CancelRequest)
+        do
             more = readOneUnit(Label);
+        while (more && (toEnd || store.RecordCount < Target) && !IsEndRecord(store.RecordCount) &&
+               !reading.CancelRequest);
         if (IsEndRecord(store.RecordCount))
             finishReading();
         if (toEnd || Target > store.RecordCount)
