@@ -162,7 +162,8 @@ Screenful drawSource(int16_t record, PageArea area)
         SetDisplayAttributes(Settings().Elements[documents::KeyWords].Attributes[documents::Display], false);
         picture.setCurrentX(0);
         picture.setCurrentY(0);
-        picture.print(view.FormDef ? NoFormDefinitionsText : NoCodeText, true);
+        // With code shown too, an empty view means no code: say so.
+        picture.print(view.FormDef && !view.Code ? NoFormDefinitionsText : NoCodeText, true);
         shown.lastDrawn = lastTaken;
     }
     if (connect && lastTaken > 0) {

@@ -1,0 +1,209 @@
+// The screen display on the recording surface (every line 240 twips tall):
+// which records a screenful holds, the scroll bar's model while the file is
+// read and once its end was shown, the two empty-view messages, project lines.
+#include "output_fixture.h"
+
+#include "doubles/message_sink.h"
+#include "doubles/navigation_doubles.h"
+
+#include "documents/app_state.h"
+#include "documents/file_set.h"
+#include "documents/reading_driver.h"
+#include "engine/basiclan.h"
+#include "output/display.h"
+
+#include <string>
+
+namespace lumbra::testing {
+
+namespace {
+
+constexpr float Line = RecordingSurface::LineHeight12;
+
+class DisplayTest : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        OutputTest::SetUp();
+        output::Output().Source = nullptr;  // the shown file's store
+        engine::BabEnd();
+        engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
+        documents::App() = documents::AppShared{};
+        documents::FileSet().clear();
+        documents::Reading() = documents::ReadingShared{};
+        documents::Reading().ProcList = &list;
+        documents::Reading().RecordLabel = &label;
+        documents::Reading().ScrollBar = &bar;
+        documents::Reading().Host = &host;
+        output::Display() = output::DisplayShared{};
+        output::InstallReadingHooks();
+        measure();
+    }
+    void TearDown() override
+    {
+        output::Display() = output::DisplayShared{};
+        documents::Reading() = documents::ReadingShared{};
+        documents::App() = documents::AppShared{};
+        documents::FileSet().clear();
+        OutputTest::TearDown();
+    }
+
+    // The text becomes the shown file, as opening a file makes it.
+    void open(const std::string& text)
+    {
+        documents::FileSet().yFile.push_back("/tmp/SHOWN.BAS");
+        documents::FileSet().CurrentFile = 1;
+        engine::BabInitFile(documents::App().Store, "3");
+        documents::App().InputFile = engine::SourceFile::fromBytes(text);
+        documents::ResetProcedureIndex();
+        output::ResetDisplayForNewFile();
+    }
+    static std::string lines(int count)
+    {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "X = " + std::string(i < 10 ? "000" : i < 100 ? "00" : i < 1000 ? "0" : "") +
+                    std::to_string(i) + "\r\n";  // equal lengths: the estimate can be checked
+        return text;
+    }
+    int16_t showFrom(int16_t record)
+    {
+        display.script.clear();
+        output::LmbbDisplayFile(record);
+        return record;
+    }
+    static const documents::ReadingShared& reading() { return documents::Reading(); }
+
+    ProcListDouble list;
+    RecordLabelDouble label;
+    ScrollBarDouble bar;
+    NavigationHostDouble host;
+    MessageSink sink;
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaximum)
+{
+    display.height = 39 * Line + 100;  // 40 records, the 40th cut by the bottom edge
+    open(lines(1000));
+    EXPECT_EQ(showFrom(1), 1);
+    EXPECT_EQ(reading().TopRecord, 1);
+    EXPECT_EQ(reading().BottomRecord, 40);
+    EXPECT_EQ(bar.large, 38);
+    EXPECT_LT(documents::App().Store.RecordCount, 100) << "the first screen reads only what it shows";
+    EXPECT_GT(bar.max, 1000) << "estimated from the share of the file read, plus the large change";
+    EXPECT_LT(bar.max, 1050);
+    EXPECT_EQ(label.last(), "Record:  1");
+
+    EXPECT_EQ(showFrom(-1), 961);
+    EXPECT_EQ(bar.max, 961) << "once the end was on screen the maximum is the first record of that screenful";
+    EXPECT_EQ(bar.val, 961);
+    EXPECT_TRUE(documents::IsEndRecord(reading().BottomRecord));
+    EXPECT_FALSE(documents::App().InputFile);
+
+    bar.large = 5;  // a known size does not recompute the start
+    EXPECT_EQ(showFrom(-1), 961);
+
+    display.height = 19 * Line + 100;  // resized: 20 records
+    EXPECT_EQ(showFrom(500), 500);
+    EXPECT_EQ(bar.large, 18);
+    EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
+    EXPECT_EQ(bar.max, 981);
+}
+
+TEST_F(DisplayTest, EveryRecordOfAScreenfulIsDrawnOnceInOrder)
+{
+    display.height = 4 * Line + 100;
+    open(lines(30));
+    showFrom(7);
+    const std::vector<std::string> texts = display.linesOf("text");
+    std::string numbers;
+    for (const std::string& line : texts)
+        if (line.find("\"X\"") == std::string::npos && line.find("\"=\"") == std::string::npos)
+            numbers += line.substr(line.rfind(' ') + 1) + ",";
+    EXPECT_EQ(numbers, "\"0007\",\"0008\",\"0009\",\"0010\",\"0011\",");
+    EXPECT_EQ(reading().BottomRecord, 11);
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(host.enables, host.disables);
+}
+
+namespace {
+struct EmptyViewCase {
+    const char* name;
+    const char* text;
+    bool code;
+    bool formDefinition;
+    const char* message;
+};
+const EmptyViewCase EmptyViewCases[] = {
+    {"CodeModuleWithOnlyFormDefinitionsShown", "Dim A\r\nSub Main ()\r\nEnd Sub\r\n", false, true,
+     output::NoFormDefinitionsText},
+    {"NothingShown", "Dim A\r\n", false, false, output::NoCodeText},
+    {"EmptyFile", "", true, true, output::NoCodeText},
+    {"CommentsOnlyWithOnlyFormDefinitionsShown", "' only a comment\r\n", false, true, output::NoFormDefinitionsText},
+};
+class EmptyView : public DisplayTest, public ::testing::WithParamInterface<EmptyViewCase> {};
+}  // namespace
+
+TEST_P(EmptyView, ShowsItsMessage)
+{
+    const EmptyViewCase& c = GetParam();
+    documents::ViewOptions& view = documents::Settings().ViewOptions[documents::Display];
+    view.Code = c.code;
+    view.FormDef = c.formDefinition;
+    open(c.text);
+    showFrom(1);
+    const std::vector<std::string> texts = display.linesOf("text");
+    ASSERT_EQ(texts.size(), 1U) << display.joined();
+    EXPECT_EQ(texts[0], std::string("text 0 0 \"") + c.message + "\" lf");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyView, ::testing::ValuesIn(EmptyViewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, AHiddenFormDefinitionMovesTheStartToTheFirstCodeRecord)
+{
+    documents::Settings().ViewOptions[documents::Display].FormDef = false;
+    open("VERSION 2.00\r\nBegin Form F\r\n   Caption = \"F\"\r\nEnd\r\nDim A\r\nSub Main ()\r\nEnd Sub\r\n");
+    EXPECT_EQ(showFrom(1), 5);
+    EXPECT_EQ(bar.min, 5) << "the scroll bar starts where the shown records do";
+    EXPECT_EQ(label.shown.front(), "Form Def...");
+    EXPECT_EQ(list.items.front(), "<Declarations>");
+    EXPECT_FALSE(output::DisplayScrollable()) << "everything fits: nothing to scroll";
+}
+
+TEST_F(DisplayTest, NothingIsDrawnWhilePrinting)
+{
+    open(lines(5));
+    output::Display().PrintingActive = true;
+    EXPECT_EQ(showFrom(3), 3);
+    EXPECT_TRUE(display.script.empty());
+    EXPECT_EQ(reading().TopRecord, 0);
+}
+
+TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
+{
+    documents::FileSet().yFile.push_back("/tmp/P.MAK");
+    documents::FileSet().CurrentFile = 1;
+    documents::FileSet().ProjectOpen = true;
+    output::Display().ProjectLines = {"", "SHORT.BAS", std::string(40, 'W') + "\\LONG.BAS"};
+    display.width = 20 * RecordingSurface::CharWidth12;
+    showFrom(1);
+    const std::vector<std::string> texts = display.linesOf("text");
+    ASSERT_GE(texts.size(), 4U) << display.joined();
+    EXPECT_EQ(texts[0], "text 0 0 \"SHORT.BAS\"");
+    const float blank = output::Output().WhiteSpaceSize[documents::Display];
+    EXPECT_EQ(texts[2].rfind("text " + RecordingSurface::num(blank) + " " + RecordingSurface::num(2 * Line), 0), 0U)
+        << texts[2];
+    std::string joined;
+    for (const std::string& t : texts) {
+        EXPECT_EQ(t.find(" _\""), std::string::npos) << "no continuation marks: " << t;
+        joined += t.substr(t.find('"') + 1, t.rfind('"') - t.find('"') - 1);
+    }
+    EXPECT_EQ(joined, "SHORT.BAS" + std::string(40, 'W') + "\\LONG.BAS");
+    EXPECT_EQ(reading().BottomRecord, 2);
+    EXPECT_TRUE(output::Display().EndOnScreen);
+}
+
+}  // namespace lumbra::testing
