@@ -387,6 +387,7 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
 
 void BabParseRecord(SourceFile& file, SourceStore& store)
 {
+    support::TraceScope trace(support::Log.LogTracePackage, "BabParseRecord");
     if (!Bab.Initialized)
         support::RaiseStatus(support::StatusNotInitialized);
     if (file.atEnd()) {

@@ -213,7 +213,9 @@ void BabInit(const std::string& keyWordFile)
     const int16_t status = support::Status;
     support::StbInit();  // may already have run at start-up
     support::Status = status;
+    const bool fixUpTraps = Bab.FixUpTrapsEnabled;  // may be set before the engine starts
     Bab = BabShared{};
+    Bab.FixUpTrapsEnabled = fixUpTraps;
     Bab.Initialized = true;
     try {
         BabLoadKeyWords(keyWordFile);
@@ -221,6 +223,7 @@ void BabInit(const std::string& keyWordFile)
     } catch (...) {
         // A partial table would analyse files wrongly without a word: stay uninitialised.
         Bab = BabShared{};
+        Bab.FixUpTrapsEnabled = fixUpTraps;
         throw;
     }
     support::LobWrite("Total KeyWords=" + n(Bab.AllKeyWordCount));
@@ -238,6 +241,7 @@ bool BabIsInitialized()
 
 void BuildKeyWordsForDialect(const std::string& dialect)
 {
+    support::TraceScope trace(support::Log.LogTracePackage, "BuildKeyWordsForDialect");
     if (!Bab.Initialized)
         RaiseStatus(support::StatusNotInitialized);
     if (dialect != "3" && dialect != "4")

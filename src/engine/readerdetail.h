@@ -15,6 +15,36 @@ struct ReadFailure {
     std::string detail;
 };
 
+// Empties a token in place, keeping its string buffers (no zero-filling of a new value).
+inline void resetToken(Token& token)
+{
+    token.Class = 0;
+    token.Detail = 0;
+    token.Continued = 0;
+    token.IsKeyWord = false;
+    token.Text.clear();
+    token.pKeyWord = 0;
+    token.LeadingSpace.clear();
+}
+
+// Moves `from` into the empty `to`, leaving `from` empty with `to`'s buffers.
+inline void takeToken(Token& to, Token& from)
+{
+    to.Class = from.Class;
+    to.Detail = from.Detail;
+    to.Continued = from.Continued;
+    to.IsKeyWord = from.IsKeyWord;
+    to.pKeyWord = from.pKeyWord;
+    to.Text.swap(from.Text);
+    to.LeadingSpace.swap(from.LeadingSpace);
+    from.Class = 0;
+    from.Detail = 0;
+    from.Continued = 0;
+    from.IsKeyWord = false;
+    from.pKeyWord = 0;
+}
+
+
 // ReadRecordExtractTokens without leaning on the shared Status.
 ReadResult readRecord(SourceFile& file, SourceStore& store);
 // Shows the reading error, stores "???InvalidRecord???" and stops the file.

@@ -1,6 +1,6 @@
-// The engine's own state, reached through Bab: the keyword tables that outlive
-// a file, and the per-file analysis state that is
-// reset when a file's first parse unit is read.
+// The engine's own state, reached through Bab: the keyword tables, which live
+// as long as the program, and the per-file analysis state, which is reset when
+// a file's first parse unit is read.
 #pragma once
 
 #include "engine/keywords.h"

@@ -83,12 +83,14 @@ void refuseBinary(const std::string& fileName)
     support::Reason = 2;
 }
 
+// First words that mark Basic source (ATTRIBUTE and VERSION are handled apart).
+constexpr std::string_view SourceWords[] = {"BEGIN",  "CONST",    "DECLARE", "DEFCUR", "DEFDBL",  "DEFINT", "DEFLNG",
+                                            "DEFSNG", "DEFSTR",   "DEFVAR",  "DIM",    "FUNCTION", "GLOBAL", "OPTION",
+                                            "PRIVATE", "REDIM",   "REM",     "STATIC", "SUB",     "TYPE"};
+
 bool isSourceWord(const std::string& word)
 {
-    static constexpr std::string_view words[] = {
-        "BEGIN",  "CONST",  "DECLARE", "DEFCUR", "DEFDBL",  "DEFINT", "DEFLNG", "DEFSNG", "DEFSTR", "DEFVAR",
-        "DIM",    "FUNCTION", "GLOBAL", "OPTION", "PRIVATE", "REDIM", "REM",    "STATIC", "SUB",    "TYPE"};
-    for (std::string_view w : words) {
+    for (std::string_view w : SourceWords) {
         if (word == w)
             return true;
     }

@@ -4,6 +4,9 @@
 
 #include "support/logging.h"
 
+#include <cctype>
+#include <filesystem>
+
 namespace lumbra::testing {
 namespace {
 
@@ -321,6 +324,53 @@ TEST_F(AnalysisTest, NotInitialised)
     SourceFile f = SourceFile::fromBytes("x = 1\r\n");
     EXPECT_THROW(BabParseRecord(f, store), support::ApplicationError);
     EXPECT_EQ(support::Status, support::StatusNotInitialized);
+}
+
+}  // namespace
+}  // namespace lumbra::testing
+
+namespace lumbra::testing {
+namespace {
+
+// Real modules and forms: every record's tokens join back into the line, and
+// every End Sub / End Function stands at level 0.
+TEST_F(AnalysisTest, CorpusInvariants)
+{
+    namespace fs = std::filesystem;
+    const fs::path corpus = LUMBRA_CORPUS_DIR;
+    std::error_code ec;
+    if (!fs::is_directory(corpus, ec))
+        GTEST_SKIP() << "no corpus at " << corpus;
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus, ec)) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!entry.is_regular_file() || (ext != ".BAS" && ext != ".FRM" && ext != ".CLS"))
+            continue;
+        ++files;
+        const std::string name = entry.path().string();
+        BabInitFile(store, "4");
+        file = SourceFile::open(name);
+        ASSERT_TRUE(BabParseFile(file, store)) << name;
+        SourceFile lines = SourceFile::open(name);
+        for (int r = 1; r <= realRecords(); ++r) {
+            std::string line(lines.readLine());
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+                line.pop_back();
+            std::string rebuilt = joined(r);
+            if (token(record(r).LastToken).Continued & ContinuedBit)
+                rebuilt += " _";
+            if (line.find_first_not_of(" \t") == std::string::npos)
+                line.clear();
+            ASSERT_EQ(rebuilt, line) << name << " record " << r;
+            if (record(r).FirstStatement != 0 && statementOf(r).Class == StatementClass::ProcedureEnd) {
+                ASSERT_EQ(record(r).Indent, 0) << name << " record " << r;
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 }  // namespace
