@@ -1,0 +1,189 @@
+// The screen display on a 1600 x 1200 picture: opening the largest module up
+// to its first shown screen, redrawing after a scroll by one record, and End
+// (read to the end, then the last screenful) on the largest module.
+#include "documents/app_host.h"
+#include "documents/app_state.h"
+#include "documents/file_set.h"
+#include "documents/reading_driver.h"
+#include "documents/settings.h"
+#include "documents/startup.h"
+#include "engine/basiclan.h"
+#include "module_generator.h"
+#include "output/display.h"
+#include "output/elements.h"
+#include "output/output_state.h"
+#include "platform/qt/display_surface.h"
+#include "support/global.h"
+#include "support/logging.h"
+#include "support/status.h"
+#include "support/strings.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using namespace lumbra;
+
+class BarModel : public documents::ScrollBarView {
+public:
+    int16_t minimum() const override { return m_min; }
+    int16_t maximum() const override { return m_max; }
+    int16_t largeChange() const override { return m_large; }
+    int16_t value() const override { return m_value; }
+    void setMinimum(int16_t v) override { m_min = v; }
+    void setMaximum(int16_t v) override { m_max = v; }
+    void setLargeChange(int16_t v) override { m_large = v; }
+    void setValue(int16_t v) override { m_value = v; }
+
+private:
+    int16_t m_min = 1, m_max = 1, m_large = 1, m_value = 1;
+};
+
+// Only the file driver's display steps do anything: the rest belongs to windows.
+class DisplayOnlyHost : public documents::AppHost {
+public:
+    void showStartupNotice() override {}
+    void closeStartupNotice() override {}
+    void fillStartupValues(documents::StartupValues&) override {}
+    void clearOutputState() override {}
+    void loadMainWindow() override {}
+    void validatePrinterFonts() override {}
+    void computePrintArea() override {}
+    void moveMainWindow(const documents::WindowRect&) override {}
+    void validateScreenFonts() override {}
+    void applyStartupStates() override {}
+    void showMainWindow() override {}
+    void getFilesToProcess() override {}
+    int runEventLoop() override { return 0; }
+    void disableControls() override {}
+    void enableControls() override {}
+    void setBusyPointer(bool) override {}
+    void showPrintStatus(const std::string&) override {}
+    void hidePrintStatus() override {}
+    void parseProjectFile() override {}
+    void setCaption(const std::string&) override {}
+    void setRecordLabel(const std::string&) override {}
+    void clearDisplay() override {}
+    void processEvents() override {}
+    void processProjectFile() override {}
+    void resetOutputClasses() override {}
+    void showFromRecord1() override
+    {
+        output::ResetDisplayForNewFile();
+        int16_t record = 1;
+        output::LmbbDisplayFile(record);
+    }
+    void setFileButtons(bool, bool) override {}
+    void printFile() override {}
+    void closeHelpViewer() override {}
+    void unloadSecondaryWindows() override {}
+    documents::TraceChecks traceChecks() override { return {}; }
+    documents::WindowRect normalWindowRect() override { return {}; }
+    void unloadMainWindow() override {}
+    void endProgram() override {}
+};
+
+struct Bench {
+    Bench()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_display";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        support::zbInit();
+        support::LobInit();
+        if (!support::Stb.Initialized)
+            support::StbInit();
+        engine::BabInit(LUMBRA_DATA_DIR "/BASICLAN.KEY");
+        picture = std::make_unique<platform::qt::DisplaySurface>(QSize(1600, 1200), 1.0, 96.0);
+        output::Output().DisplayPicture = picture.get();
+        for (int e = 1; e <= documents::ElementCount; ++e) {
+            documents::ElementAttributes& a = documents::Settings().Elements[e].Attributes[documents::Display];
+            a.FontName = "DejaVu Sans Mono";
+            a.FontSize = 10;
+            a.FontBold = e == documents::KeyWords;
+            a.ForeColor = e == documents::KeyWords ? documents::Rgb(0, 0, 255) : documents::Black;
+        }
+        output::GetScreenFontMetrics();
+        output::InstallReadingHooks();
+        documents::Reading().ScrollBar = &bar;
+        output::Display().ShowPicture = [this] { shown = picture->finishedImage(); };
+
+        file = std::filesystem::temp_directory_path() / "lumbra_bench_display.bas";
+        std::ofstream(file, std::ios::binary) << bench::generateModule(1000000, engine::MaxTokens - 60);
+        documents::FileSet().clear();
+        documents::FileSet().yFile.push_back(file.string());
+    }
+    ~Bench() { std::filesystem::remove(file); }
+
+    void open() { documents::LmbbProcessFile(host, 1); }
+
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<platform::qt::DisplaySurface> picture;
+    BarModel bar;
+    DisplayOnlyHost host;
+    std::filesystem::path file;
+    QImage shown;
+};
+
+Bench& bench()
+{
+    static Bench instance;
+    return instance;
+}
+
+void BM_OpenLargestModuleToFirstScreen(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        b.open();
+        benchmark::DoNotOptimize(b.shown);
+    }
+    state.counters["records_read"] = documents::App().Store.RecordCount;
+}
+BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollByOneRecord(benchmark::State& state)
+{
+    Bench& b = bench();
+    b.open();
+    documents::Reading().ReadWithoutEvents = true;
+    int16_t top = 200;
+    for (auto _ : state) {
+        int16_t record = top;
+        output::LmbbDisplayFile(record);
+        top = top == 200 ? 201 : 200;
+        benchmark::DoNotOptimize(b.shown);
+    }
+    state.counters["records_shown"] = documents::Reading().BottomRecord - documents::Reading().TopRecord + 1;
+}
+BENCHMARK(BM_ScrollByOneRecord)->Unit(benchmark::kMillisecond);
+
+void BM_EndOnLargestModule(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        documents::Reading().ReadWithoutEvents = false;
+        state.ResumeTiming();
+        int16_t record = -1;
+        output::LmbbDisplayFile(record);
+        benchmark::DoNotOptimize(b.shown);
+    }
+    state.counters["tokens"] = documents::App().Store.TokenCount;
+    state.counters["records"] = documents::App().Store.RecordCount;
+}
+BENCHMARK(BM_EndOnLargestModule)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
