@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* KeyWordFileName = "BASICLAN.KEY";
 constexpr std::string_view ClassCodes = "-CEMDBOPVX";
-// No keyword is longer; a longer word needs no lookup.
+// Words up to this length are upper-cased on the stack.
 constexpr size_t LongestKeyWord = 64;
 
 char upper(char c)
@@ -38,6 +38,17 @@ std::string upperText(std::string_view text)
     for (char& c : result)
         c = upper(c);
     return result;
+}
+
+// FNV-1a over the (upper-case) bytes.
+size_t hashWord(std::string_view word)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : word) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
 }
 
 KeyWord sentinel()
@@ -258,36 +269,41 @@ void BuildKeyWordsForDialect(const std::string& dialect)
     }
     Bab.CurrentDialect = dialect;
     Bab.KeyWordCount = static_cast<int16_t>(Bab.KeyWords.size() - 1);
-    Bab.FirstByteRange.fill({1, 0});
-    for (int16_t i = Bab.KeyWordCount; i >= 1; --i) {
-        auto& range = Bab.FirstByteRange[static_cast<unsigned char>(Bab.KeyWords[static_cast<size_t>(i)].KeyWord[0])];
-        if (range.first > range.second)
-            range.second = i;
-        range.first = i;
+    size_t slots = 64;
+    while (slots < 4 * static_cast<size_t>(Bab.KeyWordCount))
+        slots *= 2;
+    Bab.KeyWordSlots.assign(slots, 0);
+    for (int16_t i = 1; i <= Bab.KeyWordCount; ++i) {
+        size_t slot = hashWord(Bab.KeyWords[static_cast<size_t>(i)].KeyWord) & (slots - 1);
+        while (Bab.KeyWordSlots[slot] != 0)
+            slot = (slot + 1) & (slots - 1);
+        Bab.KeyWordSlots[slot] = i;
     }
     Bab.LetKeyWord = SearchForKeyWord("LET");
 }
 
 int16_t SearchForKeyWord(std::string_view word)
 {
-    if (word.empty() || word.size() > LongestKeyWord)
+    if (word.empty() || Bab.KeyWordSlots.empty())
         return 0;
     char buffer[LongestKeyWord];
-    for (size_t i = 0; i < word.size(); ++i)
-        buffer[i] = upper(word[i]);
-    const std::string_view w(buffer, word.size());
-    const auto& range = Bab.FirstByteRange[static_cast<unsigned char>(w[0])];
-    int32_t low = range.first;
-    int32_t high = range.second;
-    while (high >= low) {
-        const int32_t mid = (high + low) / 2;
-        const int compare = std::string_view(Bab.KeyWords[static_cast<size_t>(mid)].KeyWord).compare(w);
-        if (compare < 0)
-            low = mid + 1;
-        else if (compare > 0)
-            high = mid - 1;
-        else
-            return static_cast<int16_t>(mid);
+    std::string longWord;
+    std::string_view w;
+    if (word.size() <= LongestKeyWord) {
+        for (size_t i = 0; i < word.size(); ++i)
+            buffer[i] = upper(word[i]);
+        w = std::string_view(buffer, word.size());
+    } else {
+        longWord = upperText(word);
+        w = longWord;
+    }
+    const size_t mask = Bab.KeyWordSlots.size() - 1;
+    for (size_t slot = hashWord(w) & mask;; slot = (slot + 1) & mask) {
+        const int16_t index = Bab.KeyWordSlots[slot];
+        if (index == 0)
+            break;
+        if (Bab.KeyWords[static_cast<size_t>(index)].KeyWord == w)
+            return index;
     }
     return 0;
 }

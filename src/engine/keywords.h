@@ -1,7 +1,7 @@
 // The keyword table: BASICLAN.KEY holds every keyword of both dialects with
 // its flags; BabInit loads it once, BuildKeyWordsForDialect picks the words of
-// one dialect into KeyWords, which SearchForKeyWord searches (binary search
-// on byte order, so the file must be in strictly ascending order).
+// one dialect into KeyWords (in the file's strictly ascending byte order,
+// which the loader checks), where SearchForKeyWord finds a word through a hash.
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,8 @@
 #include "engine/keywords.h"
 #include "engine/store.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lumbra::engine {
@@ -30,9 +28,10 @@ struct BabShared {
     int16_t KeyWordCount = 0;
     std::string CurrentDialect;        // empty before the first build
     int16_t LetKeyWord = 0;            // index of LET in KeyWords; 0 when the dialect has none
-    // For each first byte, the KeyWords indices [first, last] that begin with it
-    // (first > last when none): narrows every binary search to a few entries.
-    std::array<std::pair<int16_t, int16_t>, 256> FirstByteRange{};
+    // Open-addressing hash of KeyWords (index, 0 = empty slot; size a power of two,
+    // at most a quarter full): every word of every record is looked up, and most
+    // are not keywords, so a miss must be cheap.
+    std::vector<int16_t> KeyWordSlots;
     bool FixUpTrapsEnabled = false;    // show and raise internal errors instead of repairing them quietly
     FileAnalysis File;
     std::vector<Token> Scratch;        // the record being split, from index 1
