@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QStringList>
+#include <QTimer>
 
 namespace lumbra::platform::qt {
 
@@ -26,6 +27,9 @@ std::vector<std::string> QtFileDialogService::getOpenFileNames(const OpenDialogR
     for (const auto& [description, patterns] : request.filters)
         filters << QString::fromStdString(qtNameFilter(description, patterns));
     dialog.setNameFilters(filters);
+    // Start-up timing and smoke runs close every window as a user would, the dialog too.
+    if (qEnvironmentVariableIsSet("LUMBRA_CLOSE_WHEN_SHOWN"))
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
     std::vector<std::string> names;
     if (dialog.exec() != QDialog::Accepted)
         return names;
