@@ -6,6 +6,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 namespace lumbra::testing {
 namespace {
@@ -253,9 +257,20 @@ TEST_F(AnalysisTest, StatementSeparatorBelongsToItsStatement)
 
 TEST_F(AnalysisTest, MoreClosersThanOpenersAreRepairedQuietly)
 {
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("lumbra-closers-" + std::to_string(::getpid()) + ".log");
+    support::LobEnd();
+    support::LobInit();
+    support::LobOpen(log.string(), "S");
     ASSERT_TRUE(read(joinLines({"End If", "x = 1", "Next i", "Loop", "y = 2"})));
+    support::LobEnd();
     EXPECT_EQ(indents(), (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_TRUE(sink.shown.empty());
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("BabParseRecord -- Internal Error"), std::string::npos);
+    EXPECT_NE(text.find("Indent-level < 0."), std::string::npos);
+    std::filesystem::remove(log);
 }
 
 TEST_F(AnalysisTest, MoreClosersRaiseWithFixUpTraps)
