@@ -16,8 +16,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 
 #include <filesystem>
@@ -237,4 +241,54 @@ TEST_F(LmbrDisplayTest, CloseAllEmptiesTheWindow)
     EXPECT_FALSE(window()->action("mnuFilName")->isVisible());
     EXPECT_FALSE(enabled("mnuFilClose"));
     EXPECT_FALSE(bar()->isEnabled());
+}
+
+TEST_F(LmbrDisplayTest, FilesDroppedOnTheWindowAreOpenedAsIfChosen)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(example("INVOICE.BAS"))),
+                  QUrl::fromLocalFile(QString::fromStdString(example("LEDGER.BAS")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &drop);
+    EXPECT_EQ(documents::FileSet().UBound(), 2);
+    EXPECT_EQ(window()->windowTitle().toStdString(), "Lumbra for Visual Basic - INVOICE.BAS");
+    EXPECT_TRUE(dialog.requests.empty()) << "no dialog for dropped files";
+
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/A.BAS")});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QCoreApplication::sendEvent(window(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "only local files are taken";
+}
+
+TEST_F(LmbrDisplayTest, AFileMenuItemShowsItsFile)
+{
+    dialog.choose({example("LEDGER.BAS"), example("INVOICE.BAS")});
+    app.getFilesToProcess();
+    ASSERT_EQ(documents::FileSet().CurrentFile, 1);
+    auto* second = window()->findChild<QAction*>("mnuFilName1");  // the newest file comes first
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    EXPECT_EQ(documents::FileSet().CurrentFile, 2);
+    EXPECT_EQ(window()->windowTitle().toStdString(), "Lumbra for Visual Basic - INVOICE.BAS");
+    EXPECT_TRUE(control<QPushButton>("cmdFilePrev")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdFileNext")->isEnabled());
+}
+
+TEST_F(LmbrDisplayTest, AProjectFileIsShownAsAListingWithoutProcedures)
+{
+    dialog.choose({example("LEDGER.MAK")});
+    app.getFilesToProcess();
+    ASSERT_TRUE(documents::FileSet().ProjectOpen);
+    EXPECT_EQ(documents::FileSet().CurrentFile, 1);
+    EXPECT_EQ(documents::Reading().TopRecord, 1);
+    EXPECT_GE(documents::Reading().BottomRecord, 2);
+    EXPECT_FALSE(procs()->isEnabled()) << "the project file itself has no procedures";
+    EXPECT_FALSE(control<QPushButton>("cmdProcNext")->isEnabled());
+    const auto* picture = dynamic_cast<ui::DisplayPicture*>(picShow());
+    EXPECT_GE(colours(picture->image()).size(), 2U);
 }
