@@ -42,9 +42,8 @@ int16_t projectLineCount()
 bool formDefinitionRecord(const engine::SourceStore& store, int16_t r)
 {
     const engine::Record& record = store.Records[static_cast<size_t>(r)];
-    return record.FirstStatement > 0 &&
-           (store.Statements[static_cast<size_t>(record.FirstStatement)].Flags &
-            engine::StatementFlags::FormDefinition) != 0;
+    return record.FirstStatement > 0 && (store.Statements[static_cast<size_t>(record.FirstStatement)].Flags &
+                                         engine::StatementFlags::FormDefinition) != 0;
 }
 
 bool hasTokens(const engine::SourceStore& store, int16_t r)
@@ -127,7 +126,7 @@ Screenful drawSource(int16_t record, PageArea area)
         if (!hasTokens(store, r)) {
             shown.endReached = true;
             if (view.Code && shown.lastDrawn != 0)
-                shown.lastDrawn = r;  // the end record shows as nothing
+                shown.lastDrawn = r; // the end record shows as nothing
             break;
         }
         const bool formDefinition = formDefinitionRecord(store, r);
@@ -244,7 +243,7 @@ void updateScrollBar(const Screenful& shown, bool lastAsked, float width, float 
 
 void drawScreenful(int16_t& Record);
 
-}  // namespace
+} // namespace
 
 DisplayShared& Display()
 {
@@ -318,7 +317,7 @@ void drawScreenful(int16_t& Record)
         reading.RecordLabel->show("Record: " + n(reading.TopRecord));
 }
 
-}  // namespace
+} // namespace
 
 void DisplayFile()
 {
@@ -409,4 +408,4 @@ void InstallReadingHooks()
     };
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

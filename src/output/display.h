@@ -14,7 +14,7 @@
 
 namespace lumbra::output {
 
-inline constexpr int16_t ScrollLimit = 32767;  // the scroll bar's largest value
+inline constexpr int16_t ScrollLimit = 32767; // the scroll bar's largest value
 inline constexpr const char* NoFormDefinitionsText = "No Form-definition statements to display.";
 inline constexpr const char* NoCodeText = "No Code-statements to display.";
 
@@ -25,7 +25,7 @@ struct DisplayShared {
     bool DisplaySizeKnown = false; // the scroll bar's maximum is fixed for this picture size
     float LastScaleWidth = 0;      // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
-    bool EndOnScreen = false;      // the last screenful reached the end record (or last project line)
+    bool EndOnScreen = false; // the last screenful reached the end record (or last project line)
 
     // The project file shown as a listing: its lines from index 1.
     std::vector<std::string> ProjectLines = std::vector<std::string>(1);
@@ -59,4 +59,4 @@ void LoadProjectLines(const std::string& fileName);
 // The reading driver gives new tokens their output elements through this layer.
 void InstallReadingHooks();
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

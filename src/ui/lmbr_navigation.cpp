@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -31,7 +32,8 @@ namespace lumbra::ui {
 
 namespace {
 constexpr const char* Tag = "LMBR";
-constexpr int WheelNotch = 120;  // eighths of a degree
+constexpr int WheelNotch = 120; // eighths of a degree
+constexpr int ResizeRetryMs = 20;
 
 // Local files only: what the Open dialog could have chosen.
 std::vector<std::string> droppedFiles(const QMimeData* data)
@@ -46,7 +48,7 @@ std::vector<std::string> droppedFiles(const QMimeData* data)
     }
     return names;
 }
-}  // namespace
+} // namespace
 
 // ---- DisplayPicture ----
 
@@ -79,7 +81,7 @@ void DisplayPicture::wheelEvent(QWheelEvent* event)
     const int notches = m_wheelRemainder / WheelNotch;
     m_wheelRemainder %= WheelNotch;
     if (notches != 0 && onWheel)
-        onWheel(-notches);  // turning away from the user goes towards the start
+        onWheel(-notches); // turning away from the user goes towards the start
     event->accept();
 }
 
@@ -257,6 +259,11 @@ void LMBRDisplay::resizePicture()
     const QSize size = m_picDisplay->size().expandedTo(QSize(1, 1));
     if (size == m_picture.logicalSize())
         return;
+    // Reading lets events run while a screenful is drawn: change the picture after it.
+    if (output::Display().DisplayActive) {
+        QTimer::singleShot(ResizeRetryMs, this, [this] { resizePicture(); });
+        return;
+    }
     m_picture.resize(size, m_picDisplay->devicePixelRatioF());
     if (m_window.appClosing() || documents::App().AppClosing)
         return;
@@ -365,4 +372,4 @@ void LMBRDisplay::setSeparatorVisible(bool visible)
         separator->setVisible(visible);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

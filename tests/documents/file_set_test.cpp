@@ -54,7 +54,7 @@ protected:
     FileMenuDouble menu;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
 {
@@ -65,9 +65,11 @@ TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
     EXPECT_EQ(request.title, "File(s) to Process");
     EXPECT_TRUE(request.multipleFiles);
     using Filter = std::pair<std::string, std::string>;
-    const std::vector<Filter> expected = {
-        {"VB files(*.FRM;*.BAS;*.TXT;*.MAK)", "*.FRM;*.BAS;*.TXT;*.MAK"}, {"Form files(*.FRM)", "*.FRM"},
-        {"Code files(*.BAS;*.TXT)", "*.BAS;*.TXT"}, {"Project files(*.MAK)", "*.MAK"}, {"All files(*.*)", "*.*"}};
+    const std::vector<Filter> expected = {{"VB files(*.FRM;*.BAS;*.TXT;*.MAK)", "*.FRM;*.BAS;*.TXT;*.MAK"},
+                                          {"Form files(*.FRM)", "*.FRM"},
+                                          {"Code files(*.BAS;*.TXT)", "*.BAS;*.TXT"},
+                                          {"Project files(*.MAK)", "*.MAK"},
+                                          {"All files(*.*)", "*.*"}};
     EXPECT_EQ(request.filters, expected);
     EXPECT_TRUE(set().empty()) << "cancelling adds nothing";
     EXPECT_EQ(host.count("enableControls"), 1) << "the controls are updated after a cancel too";
@@ -207,7 +209,7 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
 {
     const std::string p = project("P.MAK");
     openFiles({p});
-    documents::FileSet().yFile.push_back(source("M1.BAS"));  // as reading the project adds them
+    documents::FileSet().yFile.push_back(source("M1.BAS")); // as reading the project adds them
     documents::FileSet().yFile.push_back(source("M2.BAS"));
     bool projectWindowClosed = false;
     documents::FileSet().CloseProjectWindow = [&projectWindowClosed] { projectWindowClosed = true; };
@@ -225,4 +227,4 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
     EXPECT_TRUE(projectWindowClosed);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

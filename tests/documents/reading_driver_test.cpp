@@ -37,20 +37,30 @@ const char* const FormText = "VERSION 2.00\r\n"
                              "End Sub\r\n";
 
 const IndexCase IndexCases[] = {
-    {"DeclarationsFirst", "Option Explicit\r\nDim A As Integer\r\nSub Main ()\r\nEnd Sub\r\n", true,
+    {"DeclarationsFirst",
+     "Option Explicit\r\nDim A As Integer\r\nSub Main ()\r\nEnd Sub\r\n",
+     true,
      {{"<Declarations>", 1}, {"Main", 3}}},
-    {"ProcedureFirst", "Sub Main ()\r\nEnd Sub\r\nFunction Twice (X)\r\nTwice = 2 * X\r\nEnd Function\r\n", true,
+    {"ProcedureFirst",
+     "Sub Main ()\r\nEnd Sub\r\nFunction Twice (X)\r\nTwice = 2 * X\r\nEnd Function\r\n",
+     true,
      {{"Main", 1}, {"Twice", 3}}},
     {"CommentsAboveAProcedure",
-     "Dim A\r\n' one\r\n' two\r\n' three\r\nSub Main ()\r\nEnd Sub\r\n", true,
+     "Dim A\r\n' one\r\n' two\r\n' three\r\nSub Main ()\r\nEnd Sub\r\n",
+     true,
      {{"<Declarations>", 1}, {"Main", 2}}},
-    {"CommentsAboveTheDeclarations", "' about this module\r\nDim A\r\nSub Main ()\r\nEnd Sub\r\n", true,
+    {"CommentsAboveTheDeclarations",
+     "' about this module\r\nDim A\r\nSub Main ()\r\nEnd Sub\r\n",
+     true,
      {{"<Declarations>", 1}, {"Main", 3}}},
     {"PropertyGetIsNamedAfterItsProperty",
      "Private Total_ As Long\r\nPublic Property Get Total () As Long\r\nTotal = Total_\r\nEnd Property\r\n"
      "Public Sub Main ()\r\nEnd Sub\r\n",
-     true, {{"<Declarations>", 1}, {"Total", 2}, {"Main", 5}}},
-    {"FormWithItsDefinitionShown", FormText, true,
+     true,
+     {{"<Declarations>", 1}, {"Total", 2}, {"Main", 5}}},
+    {"FormWithItsDefinitionShown",
+     FormText,
+     true,
      {{"(Form Definition)", 1}, {"<Declarations>", 8}, {"cmdOK_Click", 9}}},
     {"FormWithItsDefinitionHidden", FormText, false, {{"<Declarations>", 8}, {"cmdOK_Click", 9}}},
     {"EmptyFile", "", true, {{"", 0}}},
@@ -77,7 +87,7 @@ TEST_P(ProcedureIndex, EntriesAndListItems)
 INSTANTIATE_TEST_SUITE_P(Cases, ProcedureIndex, ::testing::ValuesIn(IndexCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace
 
 TEST_F(ReadingTest, AHeadWithoutItsNameTokenAtTheEndMakesNoEntry)
 {
@@ -211,4 +221,4 @@ TEST_F(ReadingTest, ReadingThroughTheIndexMatchesReadingStraightThrough)
     }
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         OutputTest::SetUp();
-        output::Output().Source = nullptr;  // the shown file's store
+        output::Output().Source = nullptr; // the shown file's store
         engine::BabEnd();
         engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
         documents::App() = documents::AppShared{};
@@ -62,8 +62,12 @@ protected:
     {
         std::string text;
         for (int i = 1; i <= count; ++i)
-            text += "X = " + std::string(i < 10 ? "000" : i < 100 ? "00" : i < 1000 ? "0" : "") +
-                    std::to_string(i) + "\r\n";  // equal lengths: the estimate can be checked
+            text += "X = " +
+                    std::string(i < 10     ? "000"
+                                : i < 100  ? "00"
+                                : i < 1000 ? "0"
+                                           : "") +
+                    std::to_string(i) + "\r\n"; // equal lengths: the estimate can be checked
         return text;
     }
     int16_t showFrom(int16_t record)
@@ -81,11 +85,11 @@ protected:
     MessageSink sink;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaximum)
 {
-    display.height = 39 * Line + 100;  // 40 records, the 40th cut by the bottom edge
+    display.height = 39 * Line + 100; // 40 records, the 40th cut by the bottom edge
     open(lines(1000));
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_EQ(reading().TopRecord, 1);
@@ -102,10 +106,10 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_TRUE(documents::IsEndRecord(reading().BottomRecord));
     EXPECT_FALSE(documents::App().InputFile);
 
-    bar.large = 5;  // a known size does not recompute the start
+    bar.large = 5; // a known size does not recompute the start
     EXPECT_EQ(showFrom(-1), 961);
 
-    display.height = 19 * Line + 100;  // resized: 20 records
+    display.height = 19 * Line + 100; // resized: 20 records
     EXPECT_EQ(showFrom(500), 500);
     EXPECT_EQ(bar.large, 18);
     EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
@@ -144,7 +148,7 @@ const EmptyViewCase EmptyViewCases[] = {
     {"CommentsOnlyWithOnlyFormDefinitionsShown", "' only a comment\r\n", false, true, output::NoFormDefinitionsText},
 };
 class EmptyView : public DisplayTest, public ::testing::WithParamInterface<EmptyViewCase> {};
-}  // namespace
+} // namespace
 
 TEST_P(EmptyView, ShowsItsMessage)
 {
@@ -206,4 +210,4 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     EXPECT_TRUE(output::Display().EndOnScreen);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -15,14 +15,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
 
 #include <filesystem>
 #include <set>
@@ -52,8 +52,7 @@ protected:
     }
 
     ui::LMBR* window() const { return app.window(); }
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         T* found = window()->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name;
@@ -97,7 +96,7 @@ std::set<QRgb> colours(const QImage& image)
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LmbrDisplayTest, WithNoFileOpenTheFileCommandsAndTheDisplayControlsAreDisabled)
 {
@@ -270,7 +269,7 @@ TEST_F(LmbrDisplayTest, AFileMenuItemShowsItsFile)
     dialog.choose({example("LEDGER.BAS"), example("INVOICE.BAS")});
     app.getFilesToProcess();
     ASSERT_EQ(documents::FileSet().CurrentFile, 1);
-    auto* second = window()->findChild<QAction*>("mnuFilName1");  // the newest file comes first
+    auto* second = window()->findChild<QAction*>("mnuFilName1"); // the newest file comes first
     ASSERT_NE(second, nullptr);
     second->trigger();
     EXPECT_EQ(documents::FileSet().CurrentFile, 2);
