@@ -317,6 +317,12 @@ bool LMBRDisplay::eventFilter(QObject* watched, QEvent* event)
             m_wasMinimised = minimised;
             break;
         }
+        case QEvent::WindowActivate:
+            // A print in progress keeps its status window (and its Cancel button) in front.
+            for (QWidget* other : QApplication::topLevelWidgets())
+                if (other->objectName() == QLatin1String("LMBRPrintStatus") && other->isVisible())
+                    other->raise();
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
