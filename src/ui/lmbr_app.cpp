@@ -37,6 +37,13 @@ namespace lumbra::ui {
 
 namespace {
 
+// For start-up timing and smoke runs: the window closes as the user would close
+// it as soon as the event loop runs, without the Open dialog.
+bool closeWhenShown()
+{
+    return qEnvironmentVariableIsSet("LUMBRA_CLOSE_WHEN_SHOWN");
+}
+
 double screenTwipsPerPixel()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -235,13 +242,15 @@ void LumbraApp::showMainWindow()
 
 void LumbraApp::getFilesToProcess()
 {
+    // A start-up timing run has nobody to answer the Open dialog.
+    if (closeWhenShown())
+        return;
     documents::LmbbGetFilesToProcess(*this);
 }
 
 int LumbraApp::runEventLoop()
 {
-    // For start-up timing and smoke runs: close as the user would, once the loop runs.
-    if (qEnvironmentVariableIsSet("LUMBRA_CLOSE_WHEN_SHOWN"))
+    if (closeWhenShown())
         QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
     return QApplication::exec();
 }
