@@ -3,6 +3,7 @@
 // exits. The time per launch is an upper bound of the time to a shown window.
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,8 +43,16 @@ int runProgram(const std::string& settingsFolder)
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;
+    // A program that waits for someone must not stall the benchmark: 10 s at most.
     int status = 0;
-    waitpid(child, &status, 0);
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 10000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        usleep(1000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
