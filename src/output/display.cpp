@@ -63,6 +63,12 @@ bool haveRecord(int16_t r)
     return r <= App().Store.RecordCount;
 }
 
+// Record lies at or after the end record (reading up to it when needed).
+bool pastTheEnd(int16_t record)
+{
+    return !haveRecord(record) || !hasTokens(App().Store, record);
+}
+
 // Clears the busy state however drawing ends.
 class DrawingScope {
 public:
@@ -289,7 +295,8 @@ void drawScreenful(int16_t& Record)
     display.DisplaySizeKnown =
         display.DisplaySizeKnown && width == display.LastScaleWidth && height == display.LastScaleHeight;
 
-    const bool lastAsked = Record == -1;
+    // The estimated maximum may lie past the real end: a start there asks for the last screenful.
+    const bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record));
     if (lastAsked)
         Record = display.DisplaySizeKnown && bar != nullptr ? bar->maximum() : lastScreenfulStart(bar);
     Record = std::max<int16_t>(Record, 1);

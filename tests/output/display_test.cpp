@@ -116,6 +116,18 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_EQ(bar.max, 981);
 }
 
+TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
+{
+    display.height = 9 * Line + 100; // 10 records
+    open(lines(100));
+    showFrom(1);
+    ASSERT_GT(bar.max, 100) << "the estimate includes the large change";
+    EXPECT_EQ(showFrom(static_cast<int16_t>(bar.max - 1)), 100 - 8 - 1);
+    EXPECT_FALSE(display.linesOf("text").empty());
+    EXPECT_EQ(display.joined().find(output::NoCodeText), std::string::npos);
+    EXPECT_EQ(bar.max, reading().TopRecord);
+}
+
 TEST_F(DisplayTest, EveryRecordOfAScreenfulIsDrawnOnceInOrder)
 {
     display.height = 4 * Line + 100;
