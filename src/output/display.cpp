@@ -118,7 +118,8 @@ struct Screenful {
     bool endReached = false; // the end record (or the last project line) is on the screen
 };
 
-Screenful drawSource(int16_t record, PageArea area)
+// Without allowEmpty a view that shows nothing from record on draws nothing either.
+Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
 {
     const engine::SourceStore& store = App().Store;
     const documents::ViewOptions& view = Settings().ViewOptions[documents::Display];
@@ -162,6 +163,8 @@ Screenful drawSource(int16_t record, PageArea area)
         if (view.Code && shown.lastDrawn != 0)
             shown.lastDrawn = static_cast<int16_t>(lastTaken + 1);
     }
+    if (!anyShown && !allowEmpty)
+        return shown;
     Surface& picture = MediumSurface(documents::Display);
     if (!anyShown) {
         SetDisplayAttributes(Settings().Elements[documents::KeyWords].Attributes[documents::Display], false);
@@ -296,10 +299,12 @@ void drawScreenful(int16_t& Record)
         display.DisplaySizeKnown && width == display.LastScaleWidth && height == display.LastScaleHeight;
 
     // The estimated maximum may lie past the real end: a start there asks for the last screenful.
-    const bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record));
-    if (lastAsked)
-        Record = display.DisplaySizeKnown && bar != nullptr ? bar->maximum() : lastScreenfulStart(bar);
-    Record = std::max<int16_t>(Record, 1);
+    bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record));
+    const auto lastStart = [&] {
+        const int16_t start = display.DisplaySizeKnown && bar != nullptr ? bar->maximum() : lastScreenfulStart(bar);
+        return std::max<int16_t>(start, 1);
+    };
+    Record = lastAsked ? lastStart() : std::max<int16_t>(Record, 1);
 
     picture.clear();
     PageArea area;
@@ -308,7 +313,14 @@ void drawScreenful(int16_t& Record)
     if (!project && Settings().FormatOptions[documents::Display].ConnectControls)
         area.Left = 2 * Output().ConnectorSize[documents::Display];
 
-    const Screenful shown = project ? drawProject(Record, area) : drawSource(Record, area);
+    Screenful shown = project ? drawProject(Record, area) : drawSource(Record, area, Record == 1 || lastAsked);
+    if (!project && shown.firstDrawn == 0 && Record > 1 && !lastAsked) {
+        // Nothing the view shows lies from here on (past the form definition): its last screenful instead.
+        lastAsked = true;
+        Record = lastStart();
+        picture.clear();
+        shown = drawSource(Record, area, true);
+    }
     display.EndOnScreen = shown.endReached;
     if (!project && shown.firstDrawn != 0 && shown.firstDrawn != Record) {
         if (Record == 1 && bar != nullptr)

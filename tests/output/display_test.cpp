@@ -189,6 +189,20 @@ TEST_F(DisplayTest, AHiddenFormDefinitionMovesTheStartToTheFirstCodeRecord)
     EXPECT_FALSE(output::DisplayScrollable()) << "everything fits: nothing to scroll";
 }
 
+TEST_F(DisplayTest, WithOnlyTheFormDefinitionShownAStartInTheCodeShowsItsLastScreenful)
+{
+    documents::ViewOptions& view = documents::Settings().ViewOptions[documents::Display];
+    view.Code = false;
+    display.height = 4 * Line + 100; // 5 records
+    std::string form = "VERSION 2.00\r\nBegin Form F\r\n";
+    for (int i = 0; i < 20; ++i)
+        form += "   Tag = \"" + std::to_string(i) + "\"\r\n";
+    open(form + "End\r\n" + lines(50));
+    showFrom(1);
+    EXPECT_EQ(showFrom(40), 24 - 3 - 1) << "the code begins at record 24; the large change is 3";
+    EXPECT_EQ(display.joined().find(output::NoFormDefinitionsText), std::string::npos);
+}
+
 TEST_F(DisplayTest, NothingIsDrawnWhilePrinting)
 {
     open(lines(5));
