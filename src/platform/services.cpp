@@ -27,4 +27,9 @@ MessageAnswer defaultAnswer(const MessageRequest& request)
     return MessageAnswer::Ok;
 }
 
+MessageAnswer unattendedAnswer(const MessageRequest& request)
+{
+    return request.buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : defaultAnswer(request);
+}
+
 }  // namespace lumbra::platform

@@ -41,8 +41,12 @@ struct MessageRequest {
     int defaultButton = 1;  // 1-based, as the buttons are listed
 };
 
-// The answer a box gives when nobody can press a button: its default button.
+// The box's default button.
 MessageAnswer defaultAnswer(const MessageRequest& request);
+
+// The answer when nobody can press a button: the default button, except that a
+// Retry/Cancel box answers Cancel, since retrying unattended could repeat forever.
+MessageAnswer unattendedAnswer(const MessageRequest& request);
 
 // Message boxes. Never called directly: support's ShowMessage logs the framed
 // text first and then calls the installed service.

@@ -12,7 +12,7 @@ platform::MessageAnswer ShowMessage(const platform::MessageRequest& request)
     if (platform::MessageService* service = platform::services().messages)
         return service->show(request);
     std::fprintf(stderr, "%s\n", request.text.c_str());
-    return platform::defaultAnswer(request);
+    return platform::unattendedAnswer(request);
 }
 
 platform::MessageAnswer ShowMessage(const std::string& text, platform::MessageIcon icon,

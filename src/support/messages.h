@@ -1,7 +1,7 @@
 // The one way the program shows a message box: the text is framed into the log
 // first, then the installed message service answers. Without a service (command
-// line work, no display) the text goes to standard error and the box's default
-// button answers, so nothing ever waits for a user who is not there.
+// line work, no display) the text goes to standard error and the unattended
+// answer is given, so nothing ever waits for a user who is not there.
 #pragma once
 
 #include "platform/services.h"

@@ -72,7 +72,7 @@ TEST_F(QtServicesTest, PdfPrinterPrintsTheInstalledFacesAndPrefersCourier)
     EXPECT_TRUE(printer.fontNames("No Such Printer 4711").empty());
 }
 
-TEST_F(QtServicesTest, MessageBoxWithoutDisplayAnswersItsDefaultButton)
+TEST_F(QtServicesTest, MessageBoxWithoutDisplayAnswersUnattended)
 {
     struct Row {
         platform::MessageButtons buttons;
@@ -83,7 +83,7 @@ TEST_F(QtServicesTest, MessageBoxWithoutDisplayAnswersItsDefaultButton)
     using A = platform::MessageAnswer;
     const Row rows[] = {
         {B::Ok, 1, A::Ok},         {B::OkCancel, 2, A::Cancel},   {B::YesNo, 1, A::Yes},
-        {B::YesNo, 2, A::No},      {B::YesNoCancel, 3, A::Cancel}, {B::RetryCancel, 1, A::Retry},
+        {B::YesNo, 2, A::No},      {B::YesNoCancel, 3, A::Cancel}, {B::RetryCancel, 1, A::Cancel},
         {B::RetryCancel, 2, A::Cancel},
     };
     qt::QtMessageService service;

@@ -64,7 +64,7 @@ MessageAnswer QtMessageService::show(const MessageRequest& request)
 {
     if (interactionImpossible()) {
         std::fprintf(stderr, "%s\n", boxText(request.text).toLocal8Bit().constData());
-        return defaultAnswer(request);
+        return unattendedAnswer(request);
     }
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(boxIcon(request.icon));
