@@ -1,7 +1,8 @@
 // The behaviour of LMBR's display area: the picture that shows each finished
 // screenful, scrolling by scroll bar, keys and mouse wheel, redrawing on
 // resizing, the File menu's open-file list and commands, files dropped on the
-// window, and minimising the program's other windows with the main window.
+// window, minimising the program's other windows with the main window, and
+// keeping a print-status window in front when the main window is activated.
 #pragma once
 
 #include "documents/file_set.h"
