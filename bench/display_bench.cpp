@@ -184,6 +184,6 @@ void BM_EndOnLargestModule(benchmark::State& state)
 }
 BENCHMARK(BM_EndOnLargestModule)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -154,7 +154,7 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
     host.setBusyPointer(false);
 }
 
-} // namespace
+}  // namespace
 
 bool IsProjectFileName(const std::string& name)
 {
@@ -316,4 +316,4 @@ void mnuFilName_Click(AppHost& host, const std::string& MenuText)
     host.enableControls();
 }
 
-} // namespace lumbra::documents
+}  // namespace lumbra::documents

@@ -52,7 +52,7 @@ void selectAndShow(int i)
     cboProc_Click();
 }
 
-} // namespace
+}  // namespace
 
 void SelectProcSilently(int index)
 {
@@ -141,4 +141,4 @@ void SelectProcOfTopRecord()
         SelectProcSilently(which);
 }
 
-} // namespace lumbra::documents
+}  // namespace lumbra::documents

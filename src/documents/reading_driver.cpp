@@ -21,7 +21,7 @@ namespace {
 
 ReadingShared readingShared;
 
-constexpr int16_t FarAheadRecords = 25; // a target this far ahead shows the progress at once
+constexpr int16_t FarAheadRecords = 25;  // a target this far ahead shows the progress at once
 constexpr const char* TabBlanks = "        ";
 
 void yieldToEvents()
@@ -185,7 +185,7 @@ bool readOneUnit(RecordLabelView* label)
     return store.RecordCount >= firstNew;
 }
 
-} // namespace
+}  // namespace
 
 ReadingShared& Reading()
 {
@@ -261,7 +261,7 @@ void LmbbGetNextProc(int16_t StartRecord)
             ++record;
             int16_t target = record;
             LmbbParseRecord(target, reading.RecordLabel);
-            if (record > store.RecordCount) // cancelled before the record was read
+            if (record > store.RecordCount)  // cancelled before the record was read
                 break;
             if (hasFlag(statementOf(store, record), engine::StatementFlags::ProcedureHead) && !IsEndRecord(record) &&
                 store.Records[static_cast<size_t>(record)].FirstStatement != 0)
@@ -293,4 +293,4 @@ void ResetProcedureIndex()
         reading.ProcList->clear();
 }
 
-} // namespace lumbra::documents
+}  // namespace lumbra::documents

@@ -113,9 +113,9 @@ int16_t lastScreenfulStart(documents::ScrollBarView* bar)
 }
 
 struct Screenful {
-    int16_t firstDrawn = 0;  // first record or line drawn; 0 for none
-    int16_t lastDrawn = 0;   // last record or line drawn
-    bool endReached = false; // the end record (or the last project line) is on the screen
+    int16_t firstDrawn = 0;   // first record or line drawn; 0 for none
+    int16_t lastDrawn = 0;    // last record or line drawn
+    bool endReached = false;  // the end record (or the last project line) is on the screen
 };
 
 // Without allowEmpty a view that shows nothing from record on draws nothing either.
@@ -133,7 +133,7 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
         if (!hasTokens(store, r)) {
             shown.endReached = true;
             if (view.Code && shown.lastDrawn != 0)
-                shown.lastDrawn = r; // the end record shows as nothing
+                shown.lastDrawn = r;  // the end record shows as nothing
             break;
         }
         const bool formDefinition = formDefinitionRecord(store, r);
@@ -252,7 +252,7 @@ void updateScrollBar(const Screenful& shown, bool lastAsked, float width, float 
 
 void drawScreenful(int16_t& Record);
 
-} // namespace
+}  // namespace
 
 DisplayShared& Display()
 {
@@ -336,7 +336,7 @@ void drawScreenful(int16_t& Record)
         reading.RecordLabel->show("Record: " + n(reading.TopRecord));
 }
 
-} // namespace
+}  // namespace
 
 void DisplayFile()
 {
@@ -427,4 +427,4 @@ void InstallReadingHooks()
     };
 }
 
-} // namespace lumbra::output
+}  // namespace lumbra::output

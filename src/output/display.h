@@ -14,18 +14,18 @@
 
 namespace lumbra::output {
 
-inline constexpr int16_t ScrollLimit = 32767; // the scroll bar's largest value
+inline constexpr int16_t ScrollLimit = 32767;  // the scroll bar's largest value
 inline constexpr const char* NoFormDefinitionsText = "No Form-definition statements to display.";
 inline constexpr const char* NoCodeText = "No Code-statements to display.";
 
 struct DisplayShared {
-    bool DisplayActive = false;    // a screenful is being drawn; a second request is dropped
-    bool PrintingActive = false;   // a print job runs: the display does nothing
-    int16_t FirstShownRecord = 0;  // first record the view options show; 0 until known
-    bool DisplaySizeKnown = false; // the scroll bar's maximum is fixed for this picture size
-    float LastScaleWidth = 0;      // the picture size DisplaySizeKnown holds for
+    bool DisplayActive = false;     // a screenful is being drawn; a second request is dropped
+    bool PrintingActive = false;    // a print job runs: the display does nothing
+    int16_t FirstShownRecord = 0;   // first record the view options show; 0 until known
+    bool DisplaySizeKnown = false;  // the scroll bar's maximum is fixed for this picture size
+    float LastScaleWidth = 0;       // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
-    bool EndOnScreen = false; // the last screenful reached the end record (or last project line)
+    bool EndOnScreen = false;  // the last screenful reached the end record (or last project line)
 
     // The project file shown as a listing: its lines from index 1.
     std::vector<std::string> ProjectLines = std::vector<std::string>(1);
@@ -59,4 +59,4 @@ void LoadProjectLines(const std::string& fileName);
 // The reading driver gives new tokens their output elements through this layer.
 void InstallReadingHooks();
 
-} // namespace lumbra::output
+}  // namespace lumbra::output

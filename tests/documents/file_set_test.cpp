@@ -54,7 +54,7 @@ protected:
     FileMenuDouble menu;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
 {
@@ -209,7 +209,7 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
 {
     const std::string p = project("P.MAK");
     openFiles({p});
-    documents::FileSet().yFile.push_back(source("M1.BAS")); // as reading the project adds them
+    documents::FileSet().yFile.push_back(source("M1.BAS"));  // as reading the project adds them
     documents::FileSet().yFile.push_back(source("M2.BAS"));
     bool projectWindowClosed = false;
     documents::FileSet().CloseProjectWindow = [&projectWindowClosed] { projectWindowClosed = true; };
@@ -227,4 +227,4 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
     EXPECT_TRUE(projectWindowClosed);
 }
 
-} // namespace lumbra::testing
+}  // namespace lumbra::testing

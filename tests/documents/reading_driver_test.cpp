@@ -3,6 +3,8 @@
 // the file, cancelling, and the procedure list that follows the index.
 #include "documents/reading_fixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,7 +89,7 @@ TEST_P(ProcedureIndex, EntriesAndListItems)
 INSTANTIATE_TEST_SUITE_P(Cases, ProcedureIndex, ::testing::ValuesIn(IndexCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace
 
 TEST_F(ReadingTest, AHeadWithoutItsNameTokenAtTheEndMakesNoEntry)
 {
@@ -178,13 +180,10 @@ TEST_F(ReadingTest, FindRecordsProcGivesTheEntryThatHoldsARecord)
 
 // Reading procedure by procedure through the index gives the same records,
 // levels and entries as reading the whole file at once.
-TEST_F(ReadingTest, ReadingThroughTheIndexMatchesReadingStraightThrough)
-{
-    std::vector<std::filesystem::path> files;
-    for (const char* name : {"LEDGER.BAS", "LEDGER.FRM", "INVOICE.BAS", "ACCOUNT.CLS"})
-        files.push_back(std::filesystem::path(LUMBRA_SOURCE_DIR) / "examples" / name);
-    ASSERT_TRUE(std::filesystem::exists(files[0]));
-    for (const std::filesystem::path& file : files) {
+class TwoReadings : public ReadingTest {
+protected:
+    void expectSameReadings(const std::filesystem::path& file)
+    {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
@@ -209,16 +208,45 @@ TEST_F(ReadingTest, ReadingThroughTheIndexMatchesReadingStraightThrough)
         for (int r = 1; r <= straight.RecordCount; ++r) {
             const engine::Record& a = stepped.Records[static_cast<size_t>(r)];
             const engine::Record& b = straight.Records[static_cast<size_t>(r)];
-            EXPECT_EQ(a.Indent, b.Indent) << file << " record " << r;
+            ASSERT_EQ(a.Indent, b.Indent) << file << " record " << r;
             ASSERT_EQ(a.LastToken - a.FirstToken, b.LastToken - b.FirstToken) << file << " record " << r;
             for (int t = 0; t <= b.LastToken - b.FirstToken && b.FirstToken > 0; ++t)
-                EXPECT_EQ(stepped.Tokens[static_cast<size_t>(a.FirstToken + t)].Text,
-                          straight.Tokens[static_cast<size_t>(b.FirstToken + t)].Text);
+                ASSERT_EQ(stepped.Tokens[static_cast<size_t>(a.FirstToken + t)].Text,
+                          straight.Tokens[static_cast<size_t>(b.FirstToken + t)].Text)
+                    << file << " record " << r;
         }
-        EXPECT_GT(host.disables, 0);
         EXPECT_EQ(host.enables, host.disables) << "every search gives the controls back";
         EXPECT_FALSE(host.busy);
     }
+};
+
+TEST_F(TwoReadings, OnTheExamples)
+{
+    for (const char* name : {"LEDGER.BAS", "LEDGER.FRM", "INVOICE.BAS", "ACCOUNT.CLS"}) {
+        const std::filesystem::path file = std::filesystem::path(LUMBRA_SOURCE_DIR) / "examples" / name;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        expectSameReadings(file);
+    }
+    EXPECT_GT(host.disables, 0);
 }
 
-} // namespace lumbra::testing
+TEST_F(TwoReadings, OnTheCorpus)
+{
+    const std::filesystem::path corpus(LUMBRA_CORPUS_DIR);
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no corpus at " << corpus;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!entry.is_regular_file() || (extension != ".BAS" && extension != ".FRM" && extension != ".CLS"))
+            continue;
+        expectSameReadings(entry.path());
+        sink.shown.clear();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace lumbra::testing

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         OutputTest::SetUp();
-        output::Output().Source = nullptr; // the shown file's store
+        output::Output().Source = nullptr;  // the shown file's store
         engine::BabEnd();
         engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
         documents::App() = documents::AppShared{};
@@ -67,7 +67,7 @@ protected:
                                 : i < 100  ? "00"
                                 : i < 1000 ? "0"
                                            : "") +
-                    std::to_string(i) + "\r\n"; // equal lengths: the estimate can be checked
+                    std::to_string(i) + "\r\n";  // equal lengths: the estimate can be checked
         return text;
     }
     int16_t showFrom(int16_t record)
@@ -85,11 +85,11 @@ protected:
     MessageSink sink;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaximum)
 {
-    display.height = 39 * Line + 100; // 40 records, the 40th cut by the bottom edge
+    display.height = 39 * Line + 100;  // 40 records, the 40th cut by the bottom edge
     open(lines(1000));
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_EQ(reading().TopRecord, 1);
@@ -106,10 +106,10 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_TRUE(documents::IsEndRecord(reading().BottomRecord));
     EXPECT_FALSE(documents::App().InputFile);
 
-    bar.large = 5; // a known size does not recompute the start
+    bar.large = 5;  // a known size does not recompute the start
     EXPECT_EQ(showFrom(-1), 961);
 
-    display.height = 19 * Line + 100; // resized: 20 records
+    display.height = 19 * Line + 100;  // resized: 20 records
     EXPECT_EQ(showFrom(500), 500);
     EXPECT_EQ(bar.large, 18);
     EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
@@ -118,7 +118,7 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
 {
-    display.height = 9 * Line + 100; // 10 records
+    display.height = 9 * Line + 100;  // 10 records
     open(lines(100));
     showFrom(1);
     ASSERT_GT(bar.max, 100) << "the estimate includes the large change";
@@ -160,7 +160,7 @@ const EmptyViewCase EmptyViewCases[] = {
     {"CommentsOnlyWithOnlyFormDefinitionsShown", "' only a comment\r\n", false, true, output::NoFormDefinitionsText},
 };
 class EmptyView : public DisplayTest, public ::testing::WithParamInterface<EmptyViewCase> {};
-} // namespace
+}  // namespace
 
 TEST_P(EmptyView, ShowsItsMessage)
 {
@@ -193,7 +193,7 @@ TEST_F(DisplayTest, WithOnlyTheFormDefinitionShownAStartInTheCodeShowsItsLastScr
 {
     documents::ViewOptions& view = documents::Settings().ViewOptions[documents::Display];
     view.Code = false;
-    display.height = 4 * Line + 100; // 5 records
+    display.height = 4 * Line + 100;  // 5 records
     std::string form = "VERSION 2.00\r\nBegin Form F\r\n";
     for (int i = 0; i < 20; ++i)
         form += "   Tag = \"" + std::to_string(i) + "\"\r\n";
@@ -236,4 +236,4 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     EXPECT_TRUE(output::Display().EndOnScreen);
 }
 
-} // namespace lumbra::testing
+}  // namespace lumbra::testing

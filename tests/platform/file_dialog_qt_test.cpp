@@ -23,7 +23,7 @@ QFileDialog* shownDialog()
             return dialog;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
 {
@@ -32,12 +32,12 @@ TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
     // The user: picks two files in the examples folder and presses Open.
     QTimer::singleShot(0, [&examples] {
         QFileDialog* dialog = shownDialog();
-        ASSERT_NE(dialog, nullptr); // the dialog would stay open: the test then times out
+        ASSERT_NE(dialog, nullptr);  // the dialog would stay open: the test then times out
         EXPECT_EQ(dialog->windowTitle().toStdString(), "File(s) to Process");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         dialog->setDirectory(QString::fromStdString(examples.string()));
         dialog->selectFile("\"LEDGER.BAS\" \"LEDGER.FRM\"");
-        static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
     });
     platform::qt::QtFileDialogService service;
     platform::OpenDialogRequest request;
@@ -70,4 +70,4 @@ TEST(QtFileDialog, FiltersMatchBothCasesOfAnExtension)
     EXPECT_EQ(platform::qt::qtNameFilter("All files(*.*)", "*.*"), "All files(*.*) (*.*)");
 }
 
-} // namespace lumbra::testing
+}  // namespace lumbra::testing

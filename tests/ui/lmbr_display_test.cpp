@@ -96,7 +96,7 @@ std::set<QRgb> colours(const QImage& image)
     return seen;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(LmbrDisplayTest, WithNoFileOpenTheFileCommandsAndTheDisplayControlsAreDisabled)
 {
@@ -269,7 +269,7 @@ TEST_F(LmbrDisplayTest, AFileMenuItemShowsItsFile)
     dialog.choose({example("LEDGER.BAS"), example("INVOICE.BAS")});
     app.getFilesToProcess();
     ASSERT_EQ(documents::FileSet().CurrentFile, 1);
-    auto* second = window()->findChild<QAction*>("mnuFilName1"); // the newest file comes first
+    auto* second = window()->findChild<QAction*>("mnuFilName1");  // the newest file comes first
     ASSERT_NE(second, nullptr);
     second->trigger();
     EXPECT_EQ(documents::FileSet().CurrentFile, 2);
