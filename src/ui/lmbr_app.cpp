@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -95,9 +96,11 @@ void LumbraApp::closeStartupNotice()
 
 void LumbraApp::fillStartupValues(documents::StartupValues& values)
 {
-    // The default window font is the about box's: the platform's dialog font.
+    // The default window font is the about box's: the platform's dialog font. Its
+    // family may be an alias ("Sans Serif"); the face actually used is what font
+    // validation later compares with, so that is the name kept.
     const QFont font = m_notice.isNull() ? QApplication::font("QDialog") : m_notice->font();
-    values.DefaultWindowFontName = font.family().toStdString();
+    values.DefaultWindowFontName = QFontInfo(font).family().toStdString();
     values.DefaultWindowFontSize = static_cast<float>(font.pointSizeF() > 0 ? font.pointSizeF() : 8.0);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         values.ScreenWidth = toTwips(screen->geometry().width());
