@@ -1,14 +1,10 @@
 // lmbr: the program's entry. The modes without a window (--text, --help,
-// --version) run before anything creates a GUI application; every other
-// command line starts the windowed program.
-#include "documents/settings_records.h"
-#include "documents/startup.h"
+// --version) run here without loading Qt at all; every other command line
+// loads the windowed program (lmbr_gui.so beside the executable, or in
+// ../lib/lumbra/ in an installed layout) and hands over to it.
 #include "engine/text_mode.h"
-#include "platform/qt/display_qt.h"
-#include "platform/qt/services_qt.h"
-#include "ui/lmbr_app.h"
 
-#include <QApplication>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,34 +27,23 @@ std::string programDirectory(const char* argv0)
     return dir;
 }
 
-// True when some argument is a file name rather than an option. Absolute
-// paths begin with "/" here, so such a word is a name when the file exists.
-bool namesFiles(const std::vector<std::string>& args)
-{
-    for (const std::string& arg : args) {
-        std::error_code ec;
-        if (!arg.empty() && arg[0] != '-' && (arg[0] != '/' || std::filesystem::exists(arg, ec)))
-            return true;
-    }
-    return false;
-}
+using GuiMain = int (*)(int, char**);
 
-// Without a display nobody can see a window: command-line printing then draws
-// off screen. The interactive program cannot run at all.
-bool choosePlatform(const std::vector<std::string>& args)
+int runWindowedProgram(const std::string& directory, int argc, char** argv)
 {
-    using lumbra::platform::qt::environmentHasNoDisplay;
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const bool windowSystem = chosen.isEmpty() || chosen.startsWith("xcb") || chosen.startsWith("wayland");
-    if (!windowSystem || !environmentHasNoDisplay())
-        return true;
-    if (namesFiles(args)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return true;
+    std::string errors;
+    for (const std::string& candidate : {directory + "lmbr_gui.so", directory + "../lib/lumbra/lmbr_gui.so"}) {
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            errors += std::string("\n  ") + dlerror();
+            continue;
+        }
+        if (auto entry = reinterpret_cast<GuiMain>(dlsym(module, "lumbra_gui_main")))
+            return entry(argc, argv);
+        errors += "\n  " + candidate + ": no entry point";
     }
-    std::fprintf(stderr, "lmbr: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
-                         "name files to print them, or use --text\n");
-    return false;
+    std::fprintf(stderr, "lmbr: the windowed program could not be loaded:%s\n", errors.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -66,18 +51,8 @@ bool choosePlatform(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // --text, --help and --version run before anything creates a GUI application.
+    const std::string directory = programDirectory(argc > 0 ? argv[0] : nullptr);
     if (lumbra::engine::IsTextModeCommand(args))
-        return lumbra::engine::RunTextMode(args, programDirectory(argc > 0 ? argv[0] : nullptr), std::cout,
-                                           std::cerr);
-    if (!choosePlatform(args))
-        return 2;
-
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Lumbra");
-    QApplication::setApplicationDisplayName(lumbra::documents::ApplicationTitle);
-    QApplication::setApplicationVersion(lumbra::documents::ApplicationVersion);
-    lumbra::platform::qt::QtServices services(lumbra::platform::qt::programInfo(argc, argv));
-    lumbra::ui::LumbraApp program;
-    return lumbra::documents::Main(program);
+        return lumbra::engine::RunTextMode(args, directory, std::cout, std::cerr);
+    return runWindowedProgram(directory, argc, argv);
 }

@@ -1,0 +1,63 @@
+// The windowed program, loaded by lmbr only when a command line needs windows,
+// so that the modes without a window never load the GUI libraries.
+#include "documents/settings_records.h"
+#include "documents/startup.h"
+#include "platform/qt/display_qt.h"
+#include "platform/qt/services_qt.h"
+#include "ui/lmbr_app.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// True when some argument is a file name rather than an option. Absolute
+// paths begin with "/" here, so such a word is a name when the file exists.
+bool namesFiles(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        std::error_code ec;
+        if (!arg.empty() && arg[0] != '-' && (arg[0] != '/' || std::filesystem::exists(arg, ec)))
+            return true;
+    }
+    return false;
+}
+
+// Without a display nobody can see a window: command-line printing then draws
+// off screen. The interactive program cannot run at all.
+bool choosePlatform(const std::vector<std::string>& args)
+{
+    using lumbra::platform::qt::environmentHasNoDisplay;
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const bool windowSystem = chosen.isEmpty() || chosen.startsWith("xcb") || chosen.startsWith("wayland");
+    if (!windowSystem || !environmentHasNoDisplay())
+        return true;
+    if (namesFiles(args)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    std::fprintf(stderr, "lmbr: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                         "name files to print them, or use --text\n");
+    return false;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!choosePlatform(args))
+        return 2;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Lumbra");
+    QApplication::setApplicationDisplayName(lumbra::documents::ApplicationTitle);
+    QApplication::setApplicationVersion(lumbra::documents::ApplicationVersion);
+    lumbra::platform::qt::QtServices services(lumbra::platform::qt::programInfo(argc, argv));
+    lumbra::ui::LumbraApp program;
+    return lumbra::documents::Main(program);
+}
