@@ -1,9 +1,9 @@
 #include "documents/debug_controls.h"
 
+#include "documents/settings_io.h"
 #include "documents/settings_records.h"
 #include "engine/state.h"
 #include "support/global.h"
-#include "support/inifile.h"
 #include "support/logging.h"
 #include "support/messages.h"
 #include "support/status.h"
@@ -24,7 +24,7 @@ void LmbbDisableEnableErrorTraps(bool checked)
         support::zbDisableErrorTraps();
     else
         support::zbEnableErrorTraps();
-    support::IfbWriteLogicalPrivate(DebugSection, "DisableErrorTraps", checked, Settings().SettingsFileName);
+    settings_io::storeLogical(DebugSection, "DisableErrorTraps", checked);
 }
 
 void LmbbDisableEnableFixUpTraps(bool checked)
@@ -35,7 +35,7 @@ void LmbbDisableEnableFixUpTraps(bool checked)
     else
         support::zbDisableFixUpTraps();
     engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
-    support::IfbWriteLogicalPrivate(DebugSection, "EnableFixUpTraps", checked, Settings().SettingsFileName);
+    settings_io::storeLogical(DebugSection, "EnableFixUpTraps", checked);
 }
 
 void LmbbSetTraceCategory(TraceCategory category, bool on)
@@ -101,7 +101,7 @@ bool OpenChosenLogFile(const std::string& fileName)
                              platform::MessageIcon::Exclamation);
         return false;
     }
-    support::IfbWriteStringPrivate(DebugSection, "LogFile", fileName, Settings().SettingsFileName);
+    settings_io::store(DebugSection, "LogFile", fileName);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
+#include "support/messages.h"
+#include "support/status.h"
 
 #include <algorithm>
 #include <cctype>
@@ -222,13 +224,19 @@ void readStartupSettingsDebug()
 
     std::string logFile;
     support::IfbGetStringPrivate("Debug", "LogFile", "<none>", logFile, file);
+    settings.LogOpenedAtStart = false;
     if (logFile != "<none>") {
-        support::LobOpen(logFile, "S");
-        settings.LogOpenedAtStart = true;
-    } else {
-        support::LobSetQueueing(-1);
-        settings.LogOpenedAtStart = false;
+        try {
+            support::LobOpen(logFile, "S");
+            settings.LogOpenedAtStart = true;
+        } catch (const support::PlatformError& failure) {
+            // Ending here would end every later start as well; the lines stay queued instead.
+            support::ShowMessage("The log file could not be opened." + std::string(support::LineBreak) + failure.text,
+                                 platform::MessageIcon::Exclamation);
+        }
     }
+    if (!settings.LogOpenedAtStart)
+        support::LobSetQueueing(-1);
 
     if (support::IfbGetLogicalPrivate("Debug", "LogEvents", false, file))
         support::zbSetLogEvents();

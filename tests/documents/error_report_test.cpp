@@ -162,3 +162,43 @@ TEST_F(StartupTest, TraceCategoryItemsSwitchTheirCategory)
     EXPECT_TRUE(support::Log.LogDebug);
     EXPECT_FALSE(support::Log.LogEvents);
 }
+
+TEST_F(StartupTest, ALogNamedInTheSettingsThatCannotBeOpenedIsReportedAndStartUpGoesOn)
+{
+    // Ending the program here would end every later start too, until the file is edited by hand.
+    const std::string unreachable = (settings.root / "no such folder" / "start.log").string();
+    settings.write("LMBR.INI", "[Debug]\r\nLogFile=" + unreachable + "\r\n");
+    ASSERT_NO_THROW(InitApp(host));
+    EXPECT_EQ(host.count("closeStartupNotice"), 1) << "start-up ran to its end";
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("The log file could not be opened."), std::string::npos) << sink.shown[0].text;
+    EXPECT_NE(sink.shown[0].text.find(unreachable), std::string::npos) << sink.shown[0].text;
+    EXPECT_FALSE(Settings().LogOpenedAtStart) << "no trace keys are saved for a log that was not opened";
+    EXPECT_FALSE(support::LobIsOpen());
+
+    // Lines are queued, so a log opened later from the Debug menu still shows the start.
+    const std::string chosen = (settings.root / "chosen.log").string();
+    ASSERT_TRUE(OpenChosenLogFile(chosen));
+    LmbbCloseLogFile();
+    EXPECT_NE(readFile(chosen).find("-----Emitting Queued Messages-----"), std::string::npos);
+}
+
+TEST_F(StartupTest, RefusedDebugMenuWritesDoNotEndTheProgram)
+{
+    InitApp(host);
+    // From here on the settings folder cannot be made: every write is refused.
+    std::ofstream(settings.root / "blocker") << "a file where the settings folder should be";
+    ::setenv("XDG_CONFIG_HOME", (settings.root / "blocker" / "config").c_str(), 1);
+
+    ASSERT_NO_THROW(LmbbDisableEnableErrorTraps(true));
+    EXPECT_FALSE(support::Global.ErrorTrapsEnabled) << "the switch is in force for this session";
+    ASSERT_NO_THROW(LmbbDisableEnableFixUpTraps(true));
+    EXPECT_TRUE(support::Global.FixUpTrapsEnabled);
+    const std::string log = (settings.root / "chosen.log").string();
+    ASSERT_NO_THROW(EXPECT_TRUE(OpenChosenLogFile(log)));
+    EXPECT_TRUE(support::LobIsOpen()) << "the log is open even though its name cannot be kept";
+    LmbbCloseLogFile();
+    EXPECT_EQ(support::Status, 0);
+    ASSERT_EQ(sink.shown.size(), 1u) << "one message for the session";
+    EXPECT_NE(sink.shown[0].text.find("cannot be written."), std::string::npos) << sink.shown[0].text;
+}
