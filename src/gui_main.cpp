@@ -28,20 +28,22 @@ bool namesFiles(const std::vector<std::string>& args)
 }
 
 // Without a display nobody can see a window: command-line printing then draws
-// off screen. The interactive program cannot run at all.
+// off screen. The interactive program cannot run at all, nor on a platform that
+// draws off screen: nobody could answer its Open dialog.
 bool choosePlatform(const std::vector<std::string>& args)
 {
-    using lumbra::platform::qt::environmentHasNoDisplay;
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const bool windowSystem = chosen.isEmpty() || chosen.startsWith("xcb") || chosen.startsWith("wayland");
-    if (!windowSystem || !environmentHasNoDisplay())
+    using lumbra::platform::qt::StartPlatform;
+    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), namesFiles(args))) {
+    case StartPlatform::AsChosen:
         return true;
-    if (namesFiles(args)) {
+    case StartPlatform::Offscreen:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;
+    case StartPlatform::Refuse:
+        break;
     }
-    std::fprintf(stderr, "lmbr: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
-                         "name files to print them, or use --text\n");
+    std::fprintf(stderr, "lmbr: no display anyone can see (DISPLAY and WAYLAND_DISPLAY are unset, or the "
+                         "platform draws off screen); name files to print them, or use --text\n");
     return false;
 }
 

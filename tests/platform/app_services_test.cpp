@@ -1,6 +1,7 @@
 #include "doubles/qt_application.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
+#include "platform/qt/display_qt.h"
 #include "platform/qt/help_qt.h"
 #include "platform/qt/message_qt.h"
 #include "platform/qt/printer_qt.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace lumbra;
@@ -149,4 +152,52 @@ TEST(ProgramInfo, NameDirectoryAndCommandLine)
     ASSERT_FALSE(info.directory.empty());
     EXPECT_EQ(info.directory.back(), '/');
     EXPECT_EQ(info.commandLine, "/X MAIN.BAS");
+}
+
+TEST(StartPlatform, AnInteractiveRunNeedsAScreenSomeoneCanSee)
+{
+    using qt::StartPlatform;
+    struct Row {
+        const char* name;
+        const char* platform;  // QT_QPA_PLATFORM, empty when unset
+        const char* display;   // DISPLAY, empty when unset
+        bool namesFiles;
+        bool closeWhenShown;
+        StartPlatform expected;
+    };
+    const Row rows[] = {
+        {"DisplayInteractive", "", ":0", false, false, StartPlatform::AsChosen},
+        {"DisplayPrinting", "xcb", ":0", true, false, StartPlatform::AsChosen},
+        {"NoDisplayPrintingDrawsOffscreen", "", "", true, false, StartPlatform::Offscreen},
+        {"NoDisplayInteractiveRefused", "", "", false, false, StartPlatform::Refuse},
+        {"XcbWithoutDisplayRefused", "xcb", "", false, false, StartPlatform::Refuse},
+        // Nobody can answer the Open dialog on these: the program would wait for ever.
+        {"OffscreenInteractiveRefused", "offscreen", ":0", false, false, StartPlatform::Refuse},
+        {"MinimalInteractiveRefused", "minimal", "", false, false, StartPlatform::Refuse},
+        {"OffscreenPrinting", "offscreen", "", true, false, StartPlatform::AsChosen},
+        {"OffscreenSmokeRunClosesItself", "offscreen", "", false, true, StartPlatform::AsChosen},
+        {"OtherPlatformAsChosen", "vnc", "", false, false, StartPlatform::AsChosen},
+    };
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::optional<std::string>() : std::optional<std::string>(value);
+    };
+    const auto put = [](const char* name, const std::optional<std::string>& value) {
+        if (value && !value->empty())
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    const auto display = keep("DISPLAY");
+    const auto wayland = keep("WAYLAND_DISPLAY");
+    const auto close = keep("LUMBRA_CLOSE_WHEN_SHOWN");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const Row& row : rows) {
+        put("DISPLAY", std::string(row.display));
+        put("LUMBRA_CLOSE_WHEN_SHOWN", row.closeWhenShown ? std::optional<std::string>("1") : std::nullopt);
+        EXPECT_EQ(qt::startPlatform(row.platform, row.namesFiles), row.expected) << row.name;
+    }
+    put("DISPLAY", display);
+    put("WAYLAND_DISPLAY", wayland);
+    put("LUMBRA_CLOSE_WHEN_SHOWN", close);
 }

@@ -31,4 +31,16 @@ bool interactionImpossible()
     return false;
 }
 
+StartPlatform startPlatform(const std::string& chosen, bool namesFiles)
+{
+    const auto startsWith = [&chosen](const char* prefix) { return chosen.rfind(prefix, 0) == 0; };
+    const bool closesItself = !unsetOrEmpty("LUMBRA_CLOSE_WHEN_SHOWN");
+    if (startsWith("offscreen") || startsWith("minimal"))
+        return namesFiles || closesItself ? StartPlatform::AsChosen : StartPlatform::Refuse;
+    const bool windowSystem = chosen.empty() || startsWith("xcb") || startsWith("wayland");
+    if (!windowSystem || !environmentHasNoDisplay())
+        return StartPlatform::AsChosen;
+    return namesFiles ? StartPlatform::Offscreen : StartPlatform::Refuse;
+}
+
 }  // namespace lumbra::platform::qt
