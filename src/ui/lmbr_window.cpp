@@ -195,15 +195,14 @@ void LMBR::applyStartupStates(const StartupFacts& facts)
 {
     const bool debugShown = facts.logOpenedAtStart || facts.errorTrapsDisabled || facts.fixUpTrapsEnabled;
     action("mnuDebug")->setVisible(debugShown);
-    if (debugShown) {
-        action("mnuDebDisableErrorTraps")->setChecked(facts.errorTrapsDisabled);
-        action("mnuDebEnableFixUpTraps")->setChecked(facts.fixUpTrapsEnabled);
-        action("mnuDebLogEvents")->setChecked(facts.logEvents);
-        action("mnuDebLogIniFile")->setChecked(facts.logIniFile);
-        action("mnuDebLogMiscellaneous")->setChecked(facts.logDebug);
-        action("mnuDebLogTraceApplication")->setChecked(facts.logTraceApp);
-        action("mnuDebLogTracePackages")->setChecked(facts.logTracePackage);
-    }
+    // Also while hidden: the key sequence may reveal the menu, whose marks must then match.
+    action("mnuDebDisableErrorTraps")->setChecked(facts.errorTrapsDisabled);
+    action("mnuDebEnableFixUpTraps")->setChecked(facts.fixUpTrapsEnabled);
+    action("mnuDebLogEvents")->setChecked(facts.logEvents);
+    action("mnuDebLogIniFile")->setChecked(facts.logIniFile);
+    action("mnuDebLogMiscellaneous")->setChecked(facts.logDebug);
+    action("mnuDebLogTraceApplication")->setChecked(facts.logTraceApp);
+    action("mnuDebLogTracePackages")->setChecked(facts.logTracePackage);
     action("mnuDebLogOpen")->setEnabled(!facts.logOpenedAtStart);
     action("mnuDebLogClose")->setEnabled(facts.logOpenedAtStart);
 

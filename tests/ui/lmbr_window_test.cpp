@@ -219,6 +219,20 @@ TEST_F(LmbrWindowTest, CheckMarksShowTheCategoriesWhenDebugIsShown)
     EXPECT_TRUE(item("mnuDebLogTracePackages")->isChecked());
 }
 
+TEST_F(LmbrWindowTest, ARevealedDebugMenuShowsTheCategoriesInForce)
+{
+    // Trace categories from the settings without a log: the menu starts hidden.
+    window.applyStartupStates(facts({&StartupFacts::logTraceApp, &StartupFacts::logEvents}));
+    ASSERT_FALSE(item("mnuDebug")->isVisible());
+    pressKey(&window, Qt::Key_F12);
+    pressKey(&window, Qt::Key_D);
+    ASSERT_TRUE(item("mnuDebug")->isVisible());
+    EXPECT_TRUE(item("mnuDebLogTraceApplication")->isChecked()) << "a click must switch it off, not on";
+    EXPECT_TRUE(item("mnuDebLogEvents")->isChecked());
+    EXPECT_FALSE(item("mnuDebLogIniFile")->isChecked());
+    EXPECT_FALSE(item("mnuDebDisableErrorTraps")->isChecked());
+}
+
 TEST_F(LmbrWindowTest, PageLayoutNeedsBothAPrinterAndItsCommand)
 {
     window.applyStartupStates(facts({&StartupFacts::printerDefined}));
