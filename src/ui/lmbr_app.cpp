@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumbra::ui {
@@ -209,7 +210,20 @@ void LumbraApp::moveMainWindow(const documents::WindowRect& twips)
 {
     if (twips.Width <= 0 || twips.Height <= 0)
         return;
-    m_window->setGeometry(toPixels(twips.Left), toPixels(twips.Top), toPixels(twips.Width), toPixels(twips.Height));
+    QRect rect(toPixels(twips.Left), toPixels(twips.Top), toPixels(twips.Width), toPixels(twips.Height));
+    // A rectangle saved on a screen that is gone (undocked, a smaller display)
+    // would put the window where nobody sees it: it moves onto the main screen.
+    bool seen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        seen = seen || screen->availableGeometry().intersects(rect);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!seen && primary != nullptr) {
+        const QRect available = primary->availableGeometry();
+        rect.setSize(rect.size().boundedTo(available.size()));
+        rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
+        rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
+    }
+    m_window->setGeometry(rect);
 }
 
 void LumbraApp::validateScreenFonts()

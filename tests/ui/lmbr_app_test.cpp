@@ -9,9 +9,13 @@
 #include "ui/lmbr_app.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <cstdio>
 
 using namespace lumbra;
 using lumbra::testing::StartupTest;
@@ -70,6 +74,36 @@ TEST_F(LumbraAppTest, StartUpShowsTheWindowAndClosingWritesTheExitKeys)
     const std::string ini = settings.read("LMBR.INI");
     EXPECT_NE(ini.find("[General]\r\nScreen="), std::string::npos) << ini;
     EXPECT_NE(ini.find("Version=2.1\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(LumbraAppTest, TheStoredWindowRectangleIsKeptWhileAScreenShowsIt)
+{
+    // A rectangle saved on a larger or a second screen that is gone now.
+    struct Row {
+        const char* name;
+        const char* screen;
+        bool keptExactly;
+    };
+    const Row rows[] = {
+        {"OnTheScreen", "1500 1500 6000 4500", true},
+        {"PartlyOnTheScreen", "-1500 1500 6000 4500", true},
+        {"FarRightAndBelow", "90000 90000 6000 4500", false},
+        {"FarLeftAndAbove", "-90000 -90000 6000 4500", false},
+    };
+    documents::InitApp(app);
+    for (const Row& row : rows) {
+        documents::WindowRect rect;
+        std::sscanf(row.screen, "%f %f %f %f", &rect.Left, &rect.Top, &rect.Width, &rect.Height);
+        app.moveMainWindow(rect);
+        const QRect placed = app.window()->geometry();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(placed.intersects(available)) << row.name;
+        if (row.keptExactly)
+            EXPECT_EQ(placed, QRect(qRound(rect.Left / 15), 100, 400, 300)) << row.name;
+        else
+            EXPECT_TRUE(available.contains(placed)) << row.name;
+        EXPECT_EQ(placed.size(), QSize(400, 300)) << row.name << ": the size is kept";
+    }
 }
 
 TEST_F(LumbraAppTest, WithoutAHelpFileTheHelpItemsAreDisabled)
