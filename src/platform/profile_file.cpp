@@ -282,7 +282,10 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes)
             return false;
     }
     // A file the user made read-only stays as it is, as the Windows profile functions leave it.
-    if (fs::exists(target, error) && ::access(target.c_str(), W_OK) != 0)
+    // The marks decide as well as access(): root may write anything.
+    struct stat current{};
+    if (::stat(target.c_str(), &current) == 0 &&
+        (::access(target.c_str(), W_OK) != 0 || (current.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
         return false;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();

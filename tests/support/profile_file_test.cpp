@@ -159,6 +159,16 @@ TEST(ProfileFile, ReadOnlyFileAndFolderAreLeftAlone)
     EXPECT_EQ(temp.read("LMBR.INI"), HandEdited);
 }
 
+TEST(ProfileFile, AFileMarkedReadOnlyIsLeftAloneAlsoForRoot)
+{
+    // Permissions do not stop root, so the marks themselves decide.
+    TempSettingsFolder temp;
+    temp.write("LMBR.INI", HandEdited);
+    fs::permissions(temp.folder / "LMBR.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "3", "LMBR.INI"));
+    EXPECT_EQ(temp.read("LMBR.INI"), HandEdited);
+}
+
 TEST(ProfileFile, AFolderThatCannotBeMadeFailsTheWrite)
 {
     TempSettingsFolder temp;
