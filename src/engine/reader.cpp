@@ -38,6 +38,14 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
             throw ReadFailure{"Record too big -- greater than" + support::n(MaxRecordLength) + " characters"};
         ExtractTokens(line, Bab.Scratch, count);
         AnalyzeTokens(Bab.Scratch, count);
+        Token& head = Bab.Scratch[1];
+        if (head.Class == TokenClass::Special && head.Detail == TokenDetail::LabelDefinition &&
+            head.Text[0] <= '9' && store.TokenCount > 0 &&
+            (store.Tokens[static_cast<size_t>(store.TokenCount)].Continued & ContinuedBit)) {
+            // A continued statement carries no line number: a number starting the record is a literal.
+            head.Class = TokenClass::Literal;
+            head.Detail = TokenDetail::Number;
+        }
         const int32_t first = store.TokenCount + 1;
         const int32_t last = first + count - 1;
         if (last > MaxTokens || counter + 1 > MaxRecords)

@@ -147,6 +147,19 @@ TEST_F(ReaderTest, ContinuationMarkSetsContinuedAndIsDropped)
     EXPECT_EQ(token(record(3).LastToken).Continued, 0);
 }
 
+// A continued statement cannot carry a line number: a number that starts a
+// continuation record is a literal like any other.
+TEST_F(ReaderTest, NumberStartingAContinuationRecordIsALiteral)
+{
+    ASSERT_TRUE(read("a = Array(1, _\r\n    2, 3)\r\n10 b = 1\r\n"));
+    const Token& continued = token(record(2).FirstToken);
+    EXPECT_EQ(continued.Class, TokenClass::Literal) << continued.Text;
+    EXPECT_EQ(continued.Detail, TokenDetail::Number) << continued.Text;
+    const Token& lineNumber = token(record(3).FirstToken);
+    EXPECT_EQ(lineNumber.Class, TokenClass::Special) << lineNumber.Text;
+    EXPECT_EQ(lineNumber.Detail, TokenDetail::LabelDefinition) << lineNumber.Text;
+}
+
 TEST_F(ReaderTest, BackslashAtTheEndIsAnOperatorNotAContinuation)
 {
     ASSERT_TRUE(read("x = a \\\r\n"));
