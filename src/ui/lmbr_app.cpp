@@ -212,16 +212,20 @@ void LumbraApp::moveMainWindow(const documents::WindowRect& twips)
         return;
     QRect rect(toPixels(twips.Left), toPixels(twips.Top), toPixels(twips.Width), toPixels(twips.Height));
     // A rectangle saved on a screen that is gone (undocked, a smaller display)
-    // would put the window where nobody sees it: it moves onto the main screen.
+    // would put the window where nobody sees it, and a hand-edited size may not
+    // fit any desktop: such a window is moved onto the main screen and fitted.
     bool seen = false;
     for (const QScreen* screen : QGuiApplication::screens())
         seen = seen || screen->availableGeometry().intersects(rect);
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!seen && primary != nullptr) {
-        const QRect available = primary->availableGeometry();
-        rect.setSize(rect.size().boundedTo(available.size()));
-        rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
-        rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect desktop = primary->availableVirtualGeometry();
+        const bool tooLarge = rect.width() > desktop.width() || rect.height() > desktop.height();
+        if (!seen || tooLarge) {
+            const QRect available = seen ? desktop : primary->availableGeometry();
+            rect.setSize(rect.size().boundedTo(available.size()));
+            rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() + 1 - rect.width()));
+            rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() + 1 - rect.height()));
+        }
     }
     m_window->setGeometry(rect);
 }

@@ -89,6 +89,7 @@ TEST_F(LumbraAppTest, TheStoredWindowRectangleIsKeptWhileAScreenShowsIt)
         {"PartlyOnTheScreen", "-1500 1500 6000 4500", true},
         {"FarRightAndBelow", "90000 90000 6000 4500", false},
         {"FarLeftAndAbove", "-90000 -90000 6000 4500", false},
+        {"LargerThanTheScreen", "1500 1500 99999999 99999999", false},
     };
     documents::InitApp(app);
     for (const Row& row : rows) {
@@ -102,7 +103,8 @@ TEST_F(LumbraAppTest, TheStoredWindowRectangleIsKeptWhileAScreenShowsIt)
             EXPECT_EQ(placed, QRect(qRound(rect.Left / 15), 100, 400, 300)) << row.name;
         else
             EXPECT_TRUE(available.contains(placed)) << row.name;
-        EXPECT_EQ(placed.size(), QSize(400, 300)) << row.name << ": the size is kept";
+        const QSize wanted(qRound(rect.Width / 15), qRound(rect.Height / 15));
+        EXPECT_EQ(placed.size(), wanted.boundedTo(available.size())) << row.name << ": the size is kept if it fits";
     }
 }
 
