@@ -125,6 +125,34 @@ int leftmostLike(const QImage& image, QColor want, int tolerance = 60)
     return -1;
 }
 
+// Lines of text sit one line height apart and each token's cell is painted before
+// its text: a cell must never cover the bottom rows of the line above it, where an
+// underscore (the continuation mark " _") is drawn.
+TEST_F(QtSurfaceTest, CellsOfTheNextLineLeaveTheLineAboveWhole)
+{
+    const auto marks = [](float points, bool cells) {
+        DisplaySurface s(QSize(120, 400));
+        s.setFontName("DejaVu Sans");
+        s.setFontSize(points);
+        s.setFontBold(true);
+        s.setForeColor(documents::Rgb(0, 0, 255));
+        const float lineHeight = s.textHeight("X");
+        for (int k = 0; k < 12; ++k) {
+            const float top = static_cast<float>(k) * lineHeight;
+            if (cells)
+                s.box(0, top, s.scaleWidth(), top + lineHeight, documents::White);
+            s.setCurrentX(0);
+            s.setCurrentY(top);
+            s.print(" _", false);
+        }
+        return pixelsLike(s.finishedImage(), QColor(0, 0, 255), 120);
+    };
+    for (const float points : {8.0F, 9.0F, 10.0F, 11.0F, 12.0F}) {
+        ASSERT_GT(marks(points, false), 12) << points << " points";
+        EXPECT_EQ(marks(points, true), marks(points, false)) << points << " points";
+    }
+}
+
 class RenderedSampleTest : public OutputTest {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }

@@ -65,6 +65,22 @@ void DisplaySurface::clear()
     resetPosition();
 }
 
+namespace {
+// Hinted glyphs can reach below the font's descent; these reach lowest.
+const QString LowestInk = QStringLiteral("_gjpqy,;");
+}  // namespace
+
+double DisplaySurface::lineSpacing(const QFontMetricsF& metrics) const
+{
+    return std::ceil(metrics.lineSpacing() - 1e-6);
+}
+
+double DisplaySurface::baseline(const QFontMetricsF& metrics) const
+{
+    const double below = std::max(metrics.descent(), metrics.tightBoundingRect(LowestInk).bottom());
+    return std::max(0.0, std::min(metrics.ascent(), lineSpacing(metrics) - below));
+}
+
 int DisplaySurface::twipsPerPixelX() const
 {
     return static_cast<int>(std::lround(1440.0 / m_logicalDpi));

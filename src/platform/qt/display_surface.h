@@ -44,6 +44,11 @@ protected:
     QPaintDevice* metricsDevice() override { return &m_image; }
     QPainter& activePainter() override;
     double twipsPerUnit() const override { return 1440.0 / m_logicalDpi; }
+    // Whole pixels per line, and a baseline that keeps the ink of "_" and of
+    // descenders inside the line: the cells of the next line are painted after
+    // it and would cover whatever reached below.
+    double lineSpacing(const QFontMetricsF& metrics) const override;
+    double baseline(const QFontMetricsF& metrics) const override;
 
 private:
     void makeImage();

@@ -59,7 +59,7 @@ float PainterSurface::textHeight(std::string_view text)
 {
     const QFontMetricsF metrics(m_font, metricsDevice());
     const qsizetype lines = decode(text).split(QStringLiteral("\r\n")).size();
-    return static_cast<float>(static_cast<double>(lines) * metrics.lineSpacing() * twipsPerUnit());
+    return static_cast<float>(static_cast<double>(lines) * lineSpacing(metrics) * twipsPerUnit());
 }
 
 void PainterSurface::print(std::string_view text, bool lineEnd)
@@ -71,13 +71,23 @@ void PainterSurface::print(std::string_view text, bool lineEnd)
         painter.setPen(toQColor(m_color));
         const QString shown = decode(text);
         // The current position is the text's top-left corner; Qt draws at the baseline.
-        painter.drawText(QPointF(toUnits(m_x), toUnits(m_y) + metrics.ascent()), shown);
+        painter.drawText(QPointF(toUnits(m_x), toUnits(m_y) + baseline(metrics)), shown);
         m_x += static_cast<float>(metrics.horizontalAdvance(shown) * twipsPerUnit());
     }
     if (lineEnd) {
         m_x = 0;
-        m_y += static_cast<float>(metrics.lineSpacing() * twipsPerUnit());
+        m_y += static_cast<float>(lineSpacing(metrics) * twipsPerUnit());
     }
+}
+
+double PainterSurface::lineSpacing(const QFontMetricsF& metrics) const
+{
+    return metrics.lineSpacing();
+}
+
+double PainterSurface::baseline(const QFontMetricsF& metrics) const
+{
+    return metrics.ascent();
 }
 
 void PainterSurface::line(float x1, float y1, float x2, float y2, output::Color color)

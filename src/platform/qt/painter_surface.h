@@ -7,6 +7,7 @@
 #include "output/surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
 
@@ -58,6 +59,10 @@ protected:
     virtual QPainter& activePainter() = 0;
     // Twips per painter unit.
     virtual double twipsPerUnit() const = 0;
+
+    // Painter units from a line's top to the next line's top, and to the text's baseline.
+    virtual double lineSpacing(const QFontMetricsF& metrics) const;
+    virtual double baseline(const QFontMetricsF& metrics) const;
 
     double toUnits(float twips) const { return twips / twipsPerUnit(); }
     void resetPosition() { m_x = m_y = 0; }
