@@ -91,6 +91,11 @@ void readDialect()
 {
     DialectOptions& dialect = Settings().DialectOptions;
     dialect.DefaultDialect = textRead("Dialect", "Default", "3");
+    // The analysis knows these two; any other (hand-edited) value would stop every reading.
+    if (dialect.DefaultDialect != "3" && dialect.DefaultDialect != "4") {
+        dialect.DefaultDialect = "3";
+        store("Dialect", "Default", dialect.DefaultDialect);
+    }
     std::string detect = textRead("Dialect", "Detect", "Auto");
     for (char& c : detect)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -224,6 +224,20 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
     }
 }
 
+TEST_F(SettingsTest, ADefaultDialectTheAnalysisDoesNotKnowFallsBackToThree)
+{
+    // Any other dialect would stop the reading of every file that is not detected.
+    for (const char* text : {"5", "4.0", "VB4", "*", "?"}) {
+        temp.write("LMBR.INI", std::string("[Dialect]\r\nDefault=") + text + "\r\nDetect=Manual\r\n");
+        runProgram();
+        EXPECT_EQ(Settings().DialectOptions.DefaultDialect, "3") << text;
+        EXPECT_EQ(stored("Dialect", "Default"), "3") << text;
+    }
+    temp.write("LMBR.INI", "[Dialect]\r\nDefault=4\r\n");
+    runProgram();
+    EXPECT_EQ(Settings().DialectOptions.DefaultDialect, "4");
+}
+
 TEST_F(SettingsTest, LegacyNewPageDecidesAMissingProcSkip)
 {
     temp.write("LMBR.INI", "[Format]\r\nNewPage.Print=Yes\r\nNewPage.Display=No\r\n");
