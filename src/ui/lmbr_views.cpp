@@ -1,5 +1,7 @@
 #include "ui/lmbr_views.h"
 
+#include "support/cp1252.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -12,15 +14,20 @@ int ComboProcList::count() const
     return m_combo->count();
 }
 
+// Names are source bytes (Windows-1252): shown decoded as the listing shows them,
+// and kept as bytes so that the list gives back what it was given.
 std::string ComboProcList::text(int index) const
 {
+    const QVariant bytes = m_combo->itemData(index);
+    if (bytes.isValid())
+        return bytes.toByteArray().toStdString();
     return m_combo->itemText(index).toStdString();
 }
 
 void ComboProcList::addItem(const std::string& text)
 {
     const QSignalBlocker blocker(m_combo);
-    m_combo->addItem(QString::fromStdString(text));
+    m_combo->addItem(QString::fromStdString(support::Cp1252ToUtf8(text)), QByteArray::fromStdString(text));
 }
 
 void ComboProcList::removeLast()

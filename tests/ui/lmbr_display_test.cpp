@@ -213,6 +213,17 @@ TEST_F(LmbrDisplayTest, ChoosingAProcedureInTheListShowsIt)
     EXPECT_EQ(documents::Reading().vLmbProc[static_cast<size_t>(which)].Name, chosen);
 }
 
+TEST_F(LmbrDisplayTest, ProcedureNamesAreListedInTheCodePageOfTheSource)
+{
+    // Windows-1252 bytes, as VB wrote them: "Größe" and "Café".
+    dialog.choose({writeSource("NAMES.BAS", "Sub Gr\xF6\xDF" "e ()\r\nEnd Sub\r\nSub Caf\xE9 ()\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    ASSERT_GE(procs()->count(), 1);
+    EXPECT_EQ(procs()->itemText(0), QString::fromUtf8("Gr\u00F6\u00DFe"));
+    emit window()->findChild<QPushButton*>("cmdProcNext")->clicked();
+    EXPECT_EQ(procs()->currentText(), QString::fromUtf8("Caf\u00E9"));
+}
+
 TEST_F(LmbrDisplayTest, ResizingRedrawsAtTheNewSize)
 {
     dialog.choose({writeModule("SIZE.BAS", 10, 20)});
