@@ -1,7 +1,8 @@
 // Real Visual Basic source written by others (LUMBRA_CORPUS_DIR, not part of
 // the repository): every file reads without a crash, re-indenting changes only
 // the white space at the start of lines, re-indenting twice gives the result
-// of once, and the computed nesting is compared with each file's own.
+// of once, the computed nesting is compared with each file's own, and the
+// dialect found agrees with the kind of file the corpus's manifest lists.
 #include "doubles/message_sink.h"
 #include "engine/basiclan.h"
 #include "engine/text_mode.h"
@@ -270,6 +271,53 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
                 percent(agreed, compared), compared, table.size(), percent(agreedInside, comparedInside),
                 comparedInside);
     EXPECT_GT(compared, 0);
+}
+
+// The corpus's MANIFEST.md lists each file with the kind its first line shows
+// ("VB3 form (VERSION 2.00)", "VB4+ module (Attribute VB_Name)", ...); the
+// dialect found by the validation must be the one that kind stands for.
+TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
+{
+    std::ifstream manifest(fs::path(LUMBRA_CORPUS_DIR) / "MANIFEST.md");
+    if (!manifest)
+        GTEST_SKIP() << "no MANIFEST.md in the corpus";
+    const std::pair<const char*, const char*> kinds[] = {
+        {"VB3 form", "3"},          {"VB4 form", "4"},   {"VB4+ class", "4"},
+        {"VB4+ module", "4"},       {"VB5/6 form", "?"}, {"plain code module", "?"},
+    };
+    int checked = 0;
+    std::string line;
+    while (std::getline(manifest, line)) {
+        // | # | `path` | kind | ...
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(cell);
+        if (cells.size() < 5)
+            continue;
+        const size_t open = cells[2].find('`');
+        const size_t close = cells[2].rfind('`');
+        if (open == std::string::npos || close <= open)
+            continue;
+        const fs::path path = fs::path(LUMBRA_CORPUS_DIR) / cells[2].substr(open + 1, close - open - 1);
+        const std::string kind = cells[3].substr(cells[3].find_first_not_of(' '));
+        const char* expected = nullptr;
+        for (const auto& [prefix, dialect] : kinds) {
+            if (kind.rfind(prefix, 0) == 0)
+                expected = dialect;
+        }
+        std::error_code ec;
+        if (expected == nullptr || !fs::is_regular_file(path, ec))
+            continue;
+        std::string dialect;
+        support::Status = support::Reason = 0;
+        engine::BabValidateFile(path.string(), dialect);
+        EXPECT_EQ(support::Status, 0) << relative(path);
+        EXPECT_EQ(dialect, expected) << relative(path) << " (" << kind << ")";
+        ++checked;
+    }
+    support::Status = support::Reason = 0;
+    EXPECT_GT(checked, 0) << "no source file of the manifest was found";
 }
 
 }  // namespace
