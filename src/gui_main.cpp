@@ -57,7 +57,8 @@ extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, 
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumbra");
-    QApplication::setApplicationDisplayName(lumbra::documents::ApplicationTitle);
+    // No display name: X11 and Wayland would append it to every caption, the
+    // main window's "Lumbra for Visual Basic - MAIN.BAS" included.
     QApplication::setApplicationVersion(lumbra::documents::ApplicationVersion);
     lumbra::platform::qt::QtServices services(lumbra::platform::qt::programInfo(argc, argv));
     lumbra::ui::LumbraApp program;

@@ -1,5 +1,6 @@
 #include "platform/qt/message_qt.h"
 
+#include "documents/settings_records.h"
 #include "platform/qt/display_qt.h"
 
 #include <QApplication>
@@ -68,8 +69,7 @@ MessageAnswer QtMessageService::show(const MessageRequest& request)
     }
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(boxIcon(request.icon));
-    box.setWindowTitle(request.title.empty() ? QApplication::applicationDisplayName()
-                                             : QString::fromStdString(request.title));
+    box.setWindowTitle(QString::fromStdString(request.title.empty() ? documents::ApplicationTitle : request.title));
     box.setText(boxText(request.text));
     const auto buttons = boxButtons(request.buttons);
     std::vector<QAbstractButton*> made;
