@@ -3,6 +3,7 @@
 #include "documents/settings_records.h"
 #include "support/global.h"
 #include "support/status.h"
+#include "ui/event_guard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -59,7 +60,8 @@ LMBRAbout::LMBRAbout(QWidget* parent) : QDialog(parent)
     m_cmdOK = new QPushButton("OK", this);
     m_cmdOK->setObjectName("cmdOK");
     m_cmdOK->setDefault(true);
-    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cmdOK, &QPushButton::clicked, this,
+            [this] { handleEvent("LMBRAbout", "cmdOK_Click", [this] { accept(); }); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_picLogo, 0, Qt::AlignTop);

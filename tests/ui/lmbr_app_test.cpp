@@ -143,6 +143,22 @@ TEST_F(LumbraAppTest, StartupNoticeHasNoOkButton)
     EXPECT_EQ(app.startupNotice(), nullptr);
 }
 
+TEST_F(LumbraAppTest, AboutOkRunsAsAnEventHandlerOfItsWindow)
+{
+    support::LobInit();
+    support::LobOpen(logName(), "S");
+    support::Log.LogEvents = true;
+    ui::LMBRAbout box;
+    box.show();
+    support::Status = support::StatusInvalidData;
+    box.okButton()->click();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(support::Status, 0) << "every handler starts with Status and Reason at 0";
+    support::LobClose();
+    const std::string log = readFile(logName());
+    EXPECT_NE(log.find("->cmdOK_Click(LMBRAbout)"), std::string::npos) << log;
+}
+
 TEST_F(LumbraAppTest, DebugMenuItemsSwitchTheTraps)
 {
     documents::InitApp(app);
