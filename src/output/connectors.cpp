@@ -35,6 +35,25 @@ void drawing(int medium, Draw draw)
     }
 }
 
+// The x of slot L's vertical line for a block opened by a line whose first token is at xToken.
+float connectorX(int medium, const PageArea& area, int slotNumber, float xToken, const documents::FormatOptions& fmt)
+{
+    const OutputShared& out = Output();
+    if (!fmt.Indent)
+        return xToken - out.ConnectorSize[medium];
+    const float levelWidth = out.IndentSize[medium] * static_cast<float>(fmt.IndentAmount);
+    return area.Left + static_cast<float>(slotNumber - 1) * levelWidth - out.ConnectorSize[medium];
+}
+
+// The record begins its first statement, and that statement carries flag.
+bool beginsStatementWith(const engine::SourceStore& src, const engine::Record& record, int32_t flag)
+{
+    if (record.FirstToken == 0 || record.FirstStatement == 0)
+        return false;
+    const engine::Statement& statement = src.Statements.at(static_cast<size_t>(record.FirstStatement));
+    return statement.FirstToken == record.FirstToken && (statement.Flags & flag) != 0;
+}
+
 }  // namespace
 
 void ResetConnectors()
@@ -69,7 +88,6 @@ void ControlLinesAtBottom(int medium, float bottom, int16_t level)
 void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const PageArea& nextArea, int32_t wraps,
                         int32_t recordIndex, float xToken, const documents::FormatOptions& fmt)
 {
-    const OutputShared& out = Output();
     const engine::SourceStore& src = LayoutSource();
     const engine::Record& record = src.Records.at(static_cast<size_t>(recordIndex));
     if (record.FirstStatement == 0)
@@ -92,20 +110,16 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
     if (!exists && !opens)
         return;
 
-    const float cs = out.ConnectorSize[medium];
     const float h = Settings().Elements[documents::KeyWords].Attributes[medium].LineHeight;
     const float yMid = area.Top + (nextArea.Top - area.Top) / static_cast<float>(wraps + 1) - h / 2;
-    const float connectorX = fmt.Indent ? area.Left + static_cast<float>(slotNumber - 1) * out.IndentSize[medium] *
-                                                          static_cast<float>(fmt.IndentAmount) -
-                                              cs
-                                        : xToken - cs;
+    const float newX = connectorX(medium, area, slotNumber, xToken, fmt);
     const uint32_t color = connectorColor(medium);
     ConnectorSlot c = exists ? slots[index] : ConnectorSlot{};
 
     drawing(medium, [&](Surface& surface) {
         if (closes) {
             if (!active(c))
-                c.X = connectorX;
+                c.X = newX;
             if (c.Y < 0)
                 c.Y = 0;
             if (exists)
@@ -116,7 +130,7 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
                 slots.resize(slots.size() + ConnectorSlotGrowth);
             c = slots[index];
             if (!active(c)) {
-                c.X = connectorX;
+                c.X = newX;
                 c.XOffset = c.X - area.Left;
             }
             c.Y = yMid;
@@ -129,6 +143,43 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
             slots[i] = ConnectorSlot{};
     if (index < slots.size())
         slots[index] = c;
+}
+
+void reopenEnclosingConnectors(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt)
+{
+    const engine::SourceStore& src = LayoutSource();
+    if (first <= 1 || first > src.RecordCount)
+        return;
+    const engine::Record& top = src.Records.at(static_cast<size_t>(first));
+    if (top.FirstToken == 0)
+        return;
+    // Lines at level L lie inside open blocks 1 to L; a closing line's own block runs down to it.
+    const int open = top.Indent + (beginsStatementWith(src, top, engine::StatementFlags::Outdent) ? 1 : 0);
+    std::vector<ConnectorSlot>& slots = Output().Connectors;
+    while (slots.size() < static_cast<size_t>(open))
+        slots.resize(slots.size() + ConnectorSlotGrowth);
+    // Blocks nest: the opener of slot L lies before the opener of slot L + 1.
+    const auto opensAt = [&src](int32_t r, int slot) {
+        const engine::Record& record = src.Records[static_cast<size_t>(r)];
+        return record.Indent == slot - 1 && beginsStatementWith(src, record, engine::StatementFlags::Indent);
+    };
+    int32_t r = first - 1;
+    for (int slot = open; slot >= 1 && r >= 1; --slot) {
+        while (r >= 1 && !opensAt(r, slot))
+            --r;
+        if (r < 1)
+            break;
+        ConnectorSlot& s = slots[static_cast<size_t>(slot - 1)];
+        if (!active(s)) {
+            const engine::Record& opener = src.Records[static_cast<size_t>(r)];
+            const size_t blanks = src.Tokens.at(static_cast<size_t>(opener.FirstToken)).LeadingSpace.size();
+            const float xToken = area.Left + static_cast<float>(blanks) * Output().WhiteSpaceSize[medium];
+            s.X = connectorX(medium, area, slot, xToken, fmt);
+            s.XOffset = s.X - area.Left;
+            s.Y = area.Top;
+        }
+        --r;
+    }
 }
 
 }  // namespace lumbra::output

@@ -19,6 +19,13 @@ void ResetConnectors();
 // level + 1 restart at the top of the area, at their offset from its left edge.
 void ControlLinesAtTop(int medium, const PageArea& area, int16_t level);
 
+// A screenful begins at record first after a jump: the blocks still open there
+// whose slots are inactive (the table was reset, or a block closed elsewhere
+// closed them off) get their slot back, from the line that opened them, with
+// the vertical line starting at the top of the area. Slots already active are
+// left to ControlLinesAtTop.
+void reopenEnclosingConnectors(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt);
+
 // The record's first statement opens and/or closes a block: draw what it ends,
 // start what it opens, and the stub from the connector to xToken.
 void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const PageArea& nextArea, int32_t wraps,

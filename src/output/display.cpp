@@ -141,8 +141,11 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
             area.Left = left;
             if (!anyShown) {
                 shown.firstDrawn = r;
-                if (connect)
+                if (connect) {
+                    reopenEnclosingConnectors(documents::Display, area, r,
+                                              Settings().FormatOptions[documents::Display]);
                     ControlLinesAtTop(documents::Display, area, store.Records[static_cast<size_t>(r - 1)].Indent);
+                }
             }
             anyShown = true;
             int32_t wraps = 0;

@@ -10,6 +10,7 @@
 #include "documents/file_set.h"
 #include "documents/reading_driver.h"
 #include "engine/basiclan.h"
+#include "output/connectors.h"
 #include "output/display.h"
 
 #include <string>
@@ -114,6 +115,35 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_EQ(bar.large, 18);
     EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
     EXPECT_EQ(bar.max, 981);
+}
+
+// A screenful reached by a jump (scroll box, End, after printing) shows the
+// connectors of the blocks open above it, as when it is reached by scrolling.
+TEST_F(DisplayTest, ConnectorsOfBlocksOpenAboveTheScreenDoNotDependOnHowItWasReached)
+{
+    const std::string text = "Sub A ()\r\n"
+                             "If a Then\r\n    x = 1\r\n    If b Then\r\n        y = 1\r\n        z = 1\r\n"
+                             "        w = 1\r\n        v = 1\r\n    Else\r\n        y = 2\r\n    End If\r\n"
+                             "    q = 1\r\nEnd If\r\n"
+                             "For i = 1 To 2\r\n    Do\r\n        k = 1\r\n        k = 2\r\n        k = 3\r\n"
+                             "    Loop\r\nNext i\r\nEnd Sub\r\n";
+    for (const bool autoIndent : {true, false}) {
+        format(documents::Display).Indent = autoIndent;
+        display.height = 5 * Line + 100;  // 6 records
+        open(text);
+        output::ResetConnectors();
+        std::vector<std::vector<std::string>> scrolled(1);
+        for (int16_t top = 1; top <= 16; ++top) {
+            showFrom(top);
+            scrolled.push_back(display.linesOf("line"));
+        }
+        for (int16_t top = 16; top >= 1; --top) {
+            output::ResetConnectors();
+            showFrom(top);
+            EXPECT_EQ(display.linesOf("line"), scrolled[static_cast<size_t>(top)])
+                << "top " << top << (autoIndent ? " with" : " without") << " auto-indent";
+        }
+    }
 }
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
