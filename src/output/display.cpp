@@ -128,7 +128,8 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
     Screenful shown;
     int16_t lastTaken = 0;
     bool anyShown = false;
-    for (int16_t r = std::max<int16_t>(1, record); area.Top <= area.Bottom && haveRecord(r); ++r) {
+    // A record that would start at the bottom edge has nothing on the picture: it is not taken.
+    for (int16_t r = std::max<int16_t>(1, record); area.Top < area.Bottom && haveRecord(r); ++r) {
         lastTaken = r;
         if (!hasTokens(store, r)) {
             shown.endReached = true;
@@ -193,7 +194,7 @@ Screenful drawProject(int16_t line, PageArea area)
     Display().FirstShownRecord = 1;
     const std::vector<std::string>& lines = Display().ProjectLines;
     Screenful shown;
-    for (int16_t l = std::max<int16_t>(1, line); area.Top <= area.Bottom && l <= projectLineCount(); ++l) {
+    for (int16_t l = std::max<int16_t>(1, line); area.Top < area.Bottom && l <= projectLineCount(); ++l) {
         if (shown.firstDrawn == 0)
             shown.firstDrawn = l;
         int32_t wraps = 0;

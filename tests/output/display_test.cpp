@@ -174,6 +174,17 @@ TEST_F(DisplayTest, EveryRecordOfAScreenfulIsDrawnOnceInOrder)
     EXPECT_EQ(host.enables, host.disables);
 }
 
+TEST_F(DisplayTest, ARecordThatStartsAtTheBottomEdgeIsNotCountedAsShown)
+{
+    display.height = 5 * Line;  // exactly five records; the sixth would start at the bottom edge
+    open(lines(6));
+    EXPECT_EQ(showFrom(1), 1);
+    EXPECT_EQ(reading().BottomRecord, 5);
+    EXPECT_TRUE(output::DisplayScrollable()) << "the sixth record is still to be seen";
+    EXPECT_EQ(showFrom(-1), 2);
+    EXPECT_TRUE(documents::IsEndRecord(reading().BottomRecord));
+}
+
 namespace {
 struct EmptyViewCase {
     const char* name;
