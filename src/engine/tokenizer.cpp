@@ -77,14 +77,28 @@ int32_t previousFilled(const std::vector<Token>& scratch, int32_t i)
     return k;
 }
 
-// "#": a date literal when a closing "#" follows before a quote or a comment.
+// The text between the two "#" of a date literal as Visual Basic writes it:
+// digits, "/", "-", ".", ":", blanks and AM / PM ("#1/1/95 10:30:00 PM#").
+// Anything else ("#1, x#", "#1: y#") is a file number followed by a name
+// with the Double suffix.
+bool isDateText(std::string_view text)
+{
+    for (char c : text) {
+        if (!isDigit(c) && std::string_view("/-.: \tAMPamp").find(c) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// "#": a date literal when a closing "#" follows before a quote or a comment
+// and only date characters lie between.
 void takeDateOrHash(std::string_view text, StbPiece& piece)
 {
     StbPiece copy = piece;
     copy.FlagsIn &= ~support::StbDelimitAtWhiteSpace;
     copy.Start = piece.Where + 1;
     support::StbExtractString(text, copy, DateDelimiters);
-    if (copy.Delim == "#") {
+    if (copy.Delim == "#" && isDateText(copy.Piece)) {
         // The blanks around and inside the date are kept so the record can be rebuilt.
         std::string date = "#" + copy.WhiteSpaceOnLeft + copy.Piece + copy.WhiteSpaceOnRight;
         copy.FlagsIn |= support::StbDelimitAtWhiteSpace;
