@@ -160,8 +160,9 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
         if (r == std::numeric_limits<int16_t>::max())
             break;
     }
-    // The last record of the file drawn at the bottom edge: the end is on the screen too.
-    if (!shown.endReached && lastTaken > 0 && lastTaken < store.RecordCount &&
+    // The last record of the file drawn whole down to the bottom edge: the end is on the screen too.
+    // A last record cut by the edge is not: the screen can still move on to show it whole.
+    if (!shown.endReached && lastTaken > 0 && lastTaken < store.RecordCount && area.Top <= area.Bottom &&
         !hasTokens(store, static_cast<int16_t>(lastTaken + 1))) {
         shown.endReached = true;
         if (view.Code && shown.lastDrawn != 0)
@@ -324,6 +325,16 @@ void drawScreenful(int16_t& Record)
         Record = lastStart();
         picture.clear();
         shown = drawSource(Record, area, true);
+    }
+    if (!project && lastAsked) {
+        // The start counted back from the end leaves the last record cut by the bottom edge when the
+        // screen's own last record was cut: move on until the end is wholly on the screen.
+        const int16_t lastRecord = static_cast<int16_t>(App().Store.RecordCount - 1);
+        while (!shown.endReached && shown.firstDrawn != 0 && Record < lastRecord) {
+            ++Record;
+            picture.clear();
+            shown = drawSource(Record, area, true);
+        }
     }
     display.EndOnScreen = shown.endReached;
     if (!project && shown.firstDrawn != 0 && shown.firstDrawn != Record) {

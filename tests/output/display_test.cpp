@@ -90,7 +90,7 @@ protected:
 
 TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaximum)
 {
-    display.height = 39 * Line + 100;  // 40 records, the 40th cut by the bottom edge
+    display.height = 40 * Line;  // 40 whole records
     open(lines(1000));
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_EQ(reading().TopRecord, 1);
@@ -110,11 +110,40 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     bar.large = 5;  // a known size does not recompute the start
     EXPECT_EQ(showFrom(-1), 961);
 
-    display.height = 19 * Line + 100;  // resized: 20 records
+    display.height = 20 * Line;  // resized: 20 records
     EXPECT_EQ(showFrom(500), 500);
     EXPECT_EQ(bar.large, 18);
     EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
     EXPECT_EQ(bar.max, 981);
+}
+
+TEST_F(DisplayTest, TheLastScreenfulShowsTheLastRecordWhole)
+{
+    struct Case {
+        const char* name;
+        float height;
+        int16_t start;
+    };
+    const Case cases[] = {
+        {"last record cut by the bottom edge", 39 * Line + 100, 1000 - 38},
+        {"only a sliver of the last record on the picture", 39 * Line + 1, 1000 - 38},
+        {"exactly forty whole records", 40 * Line, 1000 - 38 - 1},
+    };
+    for (const Case& c : cases) {
+        display.height = c.height;
+        open(lines(1000));
+        showFrom(1);
+        EXPECT_EQ(showFrom(-1), c.start) << c.name;
+        EXPECT_TRUE(output::Display().EndOnScreen) << c.name;
+        const std::vector<std::string> texts = display.linesOf("text");
+        ASSERT_FALSE(texts.empty()) << c.name;
+        EXPECT_NE(texts.back().find("\"1000\""), std::string::npos) << c.name;
+        const std::string last = texts.back().substr(texts.back().find(' ') + 1);
+        const float top = std::stof(last.substr(last.find(' ') + 1));
+        EXPECT_LE(top + Line, c.height) << c.name << ": record 1000 lies whole inside the picture";
+        EXPECT_EQ(bar.max, c.start) << c.name;
+        EXPECT_EQ(showFrom(-1), c.start) << c.name << ": a second End stays";
+    }
 }
 
 // A screenful reached by a jump (scroll box, End, after printing) shows the
@@ -148,7 +177,7 @@ TEST_F(DisplayTest, ConnectorsOfBlocksOpenAboveTheScreenDoNotDependOnHowItWasRea
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
 {
-    display.height = 9 * Line + 100;  // 10 records
+    display.height = 10 * Line;  // 10 records
     open(lines(100));
     showFrom(1);
     ASSERT_GT(bar.max, 100) << "the estimate includes the large change";

@@ -9,6 +9,8 @@
 #include "documents/reading_driver.h"
 #include "documents/startup.h"
 #include "output/display.h"
+#include "output/elements.h"
+#include "output/output_state.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_navigation.h"
 
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -159,7 +162,13 @@ TEST_F(LmbrDisplayTest, KeysScrollTheDisplayAndEndShowsTheLastScreen)
     EXPECT_EQ(bar()->value(), reading.TopRecord) << "the scroll box stands on the first record shown";
     EXPECT_EQ(bar()->maximum(), reading.TopRecord);
     EXPECT_EQ(reading.BottomRecord, last);
-    EXPECT_EQ(reading.TopRecord, last - 1 - (page + 1)) << "the last screenful starts a large step before the end";
+    // A large step before the end; one record later when the screen's own last record was cut by the
+    // bottom edge, so that the file's last record is shown whole.
+    const float lineHeight = output::Output().MaxFontHeight[documents::Display];
+    const float height = output::MediumSurface(documents::Display).scaleHeight();
+    const bool wholeLines = std::fmod(height, lineHeight) == 0;
+    EXPECT_EQ(reading.TopRecord, last - 1 - (page + 1) + (wholeLines ? 0 : 1))
+        << "the last screenful starts a large step before the end";
     press(Qt::Key_Down);
     EXPECT_EQ(bar()->value(), bar()->maximum()) << "no further than the maximum";
     press(Qt::Key_Home);
