@@ -77,8 +77,14 @@ double DisplaySurface::lineSpacing(const QFontMetricsF& metrics) const
 
 double DisplaySurface::baseline(const QFontMetricsF& metrics) const
 {
+    // Measuring the ink is slow and every token is printed through here: once per font.
+    if (m_baselineKnown && m_baselineFont == font())
+        return m_baseline;
     const double below = std::max(metrics.descent(), metrics.tightBoundingRect(LowestInk).bottom());
-    return std::max(0.0, std::min(metrics.ascent(), lineSpacing(metrics) - below));
+    m_baseline = std::max(0.0, std::min(metrics.ascent(), lineSpacing(metrics) - below));
+    m_baselineFont = font();
+    m_baselineKnown = true;
+    return m_baseline;
 }
 
 int DisplaySurface::twipsPerPixelX() const

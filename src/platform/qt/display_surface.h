@@ -59,6 +59,10 @@ private:
     output::Color m_backColor = 0xFFFFFF;
     QImage m_image;
     QPainter m_painter;
+    // The baseline of the font last printed with.
+    mutable QFont m_baselineFont;
+    mutable double m_baseline = 0;
+    mutable bool m_baselineKnown = false;
 };
 
 }  // namespace lumbra::platform::qt
