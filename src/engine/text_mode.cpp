@@ -111,11 +111,6 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-bool endsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 bool readWholeFile(const std::string& path, std::string& bytes, std::ostream& err)
 {
     std::error_code ec;
@@ -138,11 +133,8 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::ostream& er
     return true;
 }
 
-// The text of one record as --text writes it, without its line end. An
-// unterminated string literal runs to the end of its record and the tokenizer
-// closes it with a quote; the quote is not written, so the bytes stay the
-// source's own.
-void appendRecord(const SourceStore& store, const Record& record, std::string_view rawLine, std::string& line)
+// The text of one record as --text writes it, without its line end.
+void appendRecord(const SourceStore& store, const Record& record, std::string& line)
 {
     const Token& first = store.Tokens[record.FirstToken];
     const bool blank = record.FirstToken == record.LastToken && first.Class == TokenClass::Special &&
@@ -155,26 +147,21 @@ void appendRecord(const SourceStore& store, const Record& record, std::string_vi
         line += store.Tokens[t].LeadingSpace;
         line += store.Tokens[t].Text;
     }
-    const Token& last = store.Tokens[record.LastToken];
-    if (last.Class == TokenClass::Literal && last.Detail == TokenDetail::String && last.Text.size() >= 2 &&
-        !endsWith(rawLine, last.Text) && endsWith(rawLine, std::string_view(last.Text).substr(0, last.Text.size() - 1)))
-        line.pop_back();
-    if (last.Continued & ContinuedBit)
+    if (store.Tokens[record.LastToken].Continued & ContinuedBit)
         line += " _";
 }
 
-std::string storeText(const SourceStore& store, SourceFile& raw, const char* lineEnd)
+std::string storeText(const SourceStore& store, size_t sourceSize, const char* lineEnd)
 {
     std::string text;
-    text.reserve(raw.size() + raw.size() / 4);
+    text.reserve(sourceSize + sourceSize / 4);
     std::string line;
     for (int32_t r = 1; r <= store.RecordCount; ++r) {
         const Record& record = store.Records[r];
         if (isEndOfFileRecord(record) || store.Tokens[record.FirstToken].Class == TokenClass::Invalid)
             break;
-        const std::string_view rawLine = raw.atEnd() ? std::string_view() : raw.readLine();
         line.clear();
-        appendRecord(store, record, rawLine, line);
+        appendRecord(store, record, line);
         text += line;
         text += lineEnd;
     }
@@ -319,14 +306,14 @@ bool ReindentText(std::string bytes, const std::string& dialect, std::string& te
 {
     SourceStore store;
     BabInitFile(store, dialect);
-    SourceFile file = SourceFile::fromBytes(bytes);
+    const size_t sourceSize = bytes.size();
+    SourceFile file = SourceFile::fromBytes(std::move(bytes));
     const bool complete = BabParseFile(file, store);
     Status = Reason = 0;
     const char* lineEnd = lineEndingText(file.firstLineEnding());
     if (*lineEnd == '\0')
         lineEnd = support::LineBreak;
-    SourceFile raw = SourceFile::fromBytes(std::move(bytes));
-    text = storeText(store, raw, lineEnd);
+    text = storeText(store, sourceSize, lineEnd);
     return complete;
 }
 
