@@ -115,6 +115,16 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
     const float newX = connectorX(medium, area, slotNumber, xToken, fmt);
     const uint32_t color = connectorColor(medium);
     ConnectorSlot c = exists ? slots[index] : ConnectorSlot{};
+    // The blocks open on the last line before that is not blank: 1 to its level, and the one it opens.
+    int openBefore = 0;
+    for (int32_t r = recordIndex - 1; r >= 1; --r) {
+        const engine::Record& before = src.Records.at(static_cast<size_t>(r));
+        if (before.FirstToken == 0 ||
+            src.Tokens.at(static_cast<size_t>(before.FirstToken)).Text.find_first_not_of(' ') == std::string::npos)
+            continue;
+        openBefore = before.Indent + (beginsStatementWith(src, before, engine::StatementFlags::Indent) ? 1 : 0);
+        break;
+    }
 
     drawing(medium, [&](Surface& surface) {
         if (closes) {
@@ -124,6 +134,14 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
                 c.Y = 0;
             if (exists)
                 surface.line(c.X, c.Y, c.X, yMid, color);
+            // A line that closes more than one block (Next j, i): the inner blocks end above it.
+            if (!opens)
+                for (int inner = slotNumber + 1; inner <= openBefore && static_cast<size_t>(inner) <= slots.size();
+                     ++inner) {
+                    const ConnectorSlot& open = slots[static_cast<size_t>(inner - 1)];
+                    if (active(open) && open.Y >= 0 && open.Y < area.Top)
+                        surface.line(open.X, open.Y, open.X, area.Top, color);
+                }
         }
         if (opens) {
             if (!exists)

@@ -276,6 +276,36 @@ TEST_F(ConnectorTest, NestedBlocksRunToTheBottomAndRestartAtTheTop)
     EXPECT_EQ(display.linesOf("line"), (Lines{"line 864 0 864 120 #0000FF", "line 864 120 960 120 #0000FF"}));
 }
 
+TEST_F(ConnectorTest, ALineThatClosesTwoBlocksEndsTheInnerConnectorAboveIt)
+{
+    // Next j, i closes both loops: the inner loop's line runs down to the top of the Next line.
+    buildStore(store, {{0, {{"For", Kw}, {"i", Id}}, Flags::Indent},
+                       {1, {{"For", Kw}, {"j", Id}}, Flags::Indent},
+                       {2, {{"x", Id}}},
+                       {0, {{"Next", Kw}, {"j", Id}, {",", Kw, 0}, {"i", Id}}, Flags::Outdent}});
+    PageArea a = area(192, 6000);
+    displayAll(a);
+    EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF",  // For i: stub
+                                              "line 480 360 576 360 #0000FF",  // For j: stub
+                                              "line 96 120 96 840 #0000FF",    // For i down to Next
+                                              "line 480 360 480 720 #0000FF",  // For j down to the Next line
+                                              "line 96 840 192 840 #0000FF"}));
+
+    // A block closed on its own line earlier draws nothing more when the outer one closes.
+    display.script.clear();
+    output::ResetConnectors();
+    buildStore(store, {{0, {{"For", Kw}}, Flags::Indent},
+                       {1, {{"If", Kw}}, Flags::Indent},
+                       {2, {{"x", Id}}},
+                       {1, {{"End If", Kw}}, Flags::Outdent},
+                       {0, {{"Next", Kw}}, Flags::Outdent}});
+    PageArea b = area(192, 6000);
+    displayAll(b);
+    EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF", "line 480 360 576 360 #0000FF",
+                                              "line 480 360 480 840 #0000FF", "line 480 840 576 840 #0000FF",
+                                              "line 96 120 96 1080 #0000FF", "line 96 1080 192 1080 #0000FF"}));
+}
+
 TEST_F(ConnectorTest, WithoutAutoIndentTheConnectorHangsLeftOfTheOpeningToken)
 {
     format(Display).Indent = false;
