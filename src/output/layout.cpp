@@ -303,8 +303,11 @@ void RecordLayout::drawPieces(const engine::Token& tok, const ElementAttributes&
                               const std::vector<std::string>& pieces, bool keepColumn)
 {
     float xr = m_x;
+    // The limit of the picture's coordinates, but never above the bottom of a picture taller than it.
+    const float yLimit =
+        m_printer ? 0 : std::max(DisplayCoordinateLimit, m_surface.scaleTop() + m_surface.scaleHeight());
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!m_printer && m_yTok > DisplayCoordinateLimit)
+        if (!m_printer && m_yTok > yLimit)
             break;
         const float wp = measure(m_surface, pieces[i]);
         xr = m_x + wp;

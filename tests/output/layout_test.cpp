@@ -218,6 +218,17 @@ TEST_F(LayoutTest, NothingIsDrawnBelowThePicturesCoordinateLimit)
     EXPECT_EQ(a.Top, 33040);
 }
 
+TEST_F(LayoutTest, APictureTallerThanTheCoordinateLimitIsDrawnToItsBottom)
+{
+    // A tall display area (a portrait screen): 2400 pixels are 36000 twips.
+    display.height = 36000;
+    buildStore(store, {{0, {{"x", Id, 0}}}});
+    PageArea a = area(0, 6000, 32800, 36000);
+    int32_t wraps = 0;
+    output::DisplaySourceRecord(1, a, wraps);
+    EXPECT_EQ(display.linesOf("text"), Lines{"text 0 32800 \"x\""});
+}
+
 TEST_F(LayoutTest, RecordOutsideTheStoreIsABadArgument)
 {
     buildStore(store, {{0, {{"x", Id, 0}}}});
