@@ -55,6 +55,15 @@ std::string yesNo(bool value)
     throw PlatformError(ErrorNumber::InvalidPropertyValue, "Invalid property value");
 }
 
+// A surface's current size as a fallback; 12 points when it reports none it
+// could be given again (a size it refused is never kept: every later use would
+// be refused too).
+float usableSize(const Surface& s)
+{
+    const float size = s.fontSize();
+    return size >= 1 && size <= MaxFontPoints ? size : 12;
+}
+
 bool differentSize(float a, float b)
 {
     return std::fabs(a - b) >= 0.1F;
@@ -115,14 +124,14 @@ void LmbbValidateScreenFont(ElementAttributes& a)
             if (attempt >= MaxScreenFontRetries) {
                 // Even the fallbacks were refused: keep what the picture uses.
                 a.FontName = s.fontName();
-                a.FontSize = s.fontSize() <= MaxFontPoints ? s.fontSize() : 12;
+                a.FontSize = usableSize(s);
                 return;
             }
             if (step == 1) {
                 const std::vector<std::string> faces = s.fonts();
                 a.FontName = faces.empty() ? s.fontName() : faces.front();
             } else {
-                a.FontSize = s.fontSize();
+                a.FontSize = usableSize(s);
             }
         }
     }
@@ -194,10 +203,9 @@ struct PrinterCheck {
                                  platform::MessageIcon::Exclamation);
             a.FontSize = MaxFontPoints;
         }
-        if (!tolerant([&] { printer.setFontSize(a.FontSize); }))
-            return;
-        const float taken = printer.fontSize();
-        if (std::lround(taken) != std::lround(a.FontSize)) {
+        const bool accepted = tolerant([&] { printer.setFontSize(a.FontSize); });
+        const float taken = accepted ? printer.fontSize() : usableSize(printer);
+        if (!accepted || std::lround(taken) != std::lround(a.FontSize)) {
             addNote(nSize(a.FontSize) + ". " + a.FontName + nSize(static_cast<float>(std::lround(taken))) +
                     " will be used. ");
             a.FontSize = taken;

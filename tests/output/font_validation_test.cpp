@@ -122,6 +122,21 @@ TEST_F(PrinterFontTest, SizeAbove100IsCutTo100WithAMessage)
     EXPECT_EQ(sink.shown[0].text, "Font-size specified as 150. Maximum allowed is 100 which is what will be used.");
 }
 
+TEST_F(PrinterFontTest, SizeThePrinterRefusesIsReplacedSoMeasuringCanUseIt)
+{
+    printer.minFontSize = 1;
+    for (const float size : {-3.0F, 0.0001F}) {
+        sink.shown.clear();
+        documents::ElementAttributes a = attributes(documents::Identifiers, Print);
+        a.FontSize = size;
+        output::LmbbValidatePrinterFont(a, true);
+        EXPECT_GT(a.FontSize, 0) << size;
+        EXPECT_NO_THROW(output::SetPrinterAttributes(a)) << size;
+        ASSERT_EQ(sink.shown.size(), 1U) << size;
+        EXPECT_NE(sink.shown[0].text.find(" will be used. "), std::string::npos) << sink.shown[0].text;
+    }
+}
+
 TEST_F(PrinterFontTest, SizeThePrinterRoundsIsTakenAndNotedWhenAsked)
 {
     printer.sizeStep = 5;

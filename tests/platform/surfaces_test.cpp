@@ -87,6 +87,7 @@ TEST_F(QtSurfaceTest, RefusedPropertiesThrowTheInvalidValueError)
         return false;
     };
     EXPECT_TRUE(refused([&] { s.setFontSize(0); }));
+    EXPECT_TRUE(refused([&] { s.setFontSize(0.0001F); }));
     EXPECT_TRUE(refused([&] { s.setFontSize(5000); }));
     EXPECT_TRUE(refused([&] { s.setFontName("  "); }));
     EXPECT_TRUE(refused([&] { s.setDrawWidth(0); }));
@@ -207,6 +208,21 @@ TEST_F(RenderedSampleTest, MissingFaceFallsBackToTheFirstScreenFace)
     ASSERT_FALSE(QFontDatabase::families().isEmpty());
     EXPECT_EQ(a.FontName, QFontDatabase::families().front().toStdString());
     EXPECT_TRUE(output::SameFontFace(a.FontName, picture.fontName()));
+}
+
+TEST_F(RenderedSampleTest, SizesTheScreenCannotDrawEndAsSizesItCan)
+{
+    DisplaySurface picture(QSize(200, 50));
+    output::Output().DisplayPicture = &picture;
+    for (const float size : {0.0001F, 0.5F, 150.0F}) {
+        documents::ElementAttributes a;
+        a.FontName = "DejaVu Sans";
+        a.FontSize = size;
+        output::LmbbValidateScreenFont(a);
+        EXPECT_GE(a.FontSize, 1.0F) << size;
+        EXPECT_LE(a.FontSize, 100.0F) << size;
+        EXPECT_NO_THROW(output::SetDisplayAttributes(a, true)) << size;
+    }
 }
 
 TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)

@@ -19,6 +19,8 @@ namespace {
 
 // Sizes outside this range are refused, as a picture refuses them.
 constexpr float MaxFontPoints = 2048;
+// Below this no face draws a readable glyph, and Qt's matching picks odd faces.
+constexpr float MinFontPoints = 1;
 
 [[noreturn]] void refuse()
 {
@@ -134,7 +136,7 @@ float PainterSurface::fontSize() const
 
 void PainterSurface::setFontSize(float points)
 {
-    if (!(points > 0) || points > MaxFontPoints)
+    if (!(points >= MinFontPoints) || points > MaxFontPoints)
         refuse();
     m_font.setPointSizeF(points);
 }

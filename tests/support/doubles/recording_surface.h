@@ -39,6 +39,7 @@ public:
     std::vector<std::string> fontList{"Courier", "Arial", "Times New Roman"};
     UnknownFace unknownFace = UnknownFace::Substitute;  // Substitute: the first face of fontList is used
     float maxFontSize = 2048;                           // larger sizes are refused with 380
+    float minFontSize = 0;                              // smaller sizes (and 0) are refused with 380
     float sizeStep = 0;                                 // > 0: sizes are rounded to multiples of it
     bool boldAvailable = true;                          // false: bold is silently reported off
     size_t overflowLength = 0;                          // > 0: measuring longer text throws overflow (6)
@@ -183,7 +184,7 @@ public:
     void setFontSize(float points) override
     {
         property("setFontSize");
-        if (!(points > 0) || points > maxFontSize)
+        if (!(points > 0) || points < minFontSize || points > maxFontSize)
             throw support::PlatformError(support::PlatformErrorNumber::InvalidPropertyValue, "Invalid property value");
         m_fontSize = sizeStep > 0 ? std::max(sizeStep, std::round(points / sizeStep) * sizeStep) : points;
         script.push_back("fontsize " + num(points));
