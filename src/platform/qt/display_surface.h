@@ -34,9 +34,6 @@ public:
     int page() const override { return 1; }
     void setDocumentName(const std::string&) override {}
     int twipsPerPixelX() const override;
-    int twipsPerPixelY() const override { return twipsPerPixelX(); }
-    float scaleLeft() const override { return 0; }
-    float scaleTop() const override { return 0; }
     float scaleWidth() const override;
     float scaleHeight() const override;
 

@@ -46,6 +46,11 @@ public:
 
     std::vector<std::string> fonts() const override;
 
+    // Square pixels, and the drawing area starts at the device's origin.
+    int twipsPerPixelY() const override { return twipsPerPixelX(); }
+    float scaleLeft() const override { return 0; }
+    float scaleTop() const override { return 0; }
+
     const QFont& font() const { return m_font; }
 
     static QColor toQColor(output::Color color);

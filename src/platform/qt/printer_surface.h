@@ -40,9 +40,6 @@ public:
     int page() const override { return m_page; }
     void setDocumentName(const std::string& name) override;
     int twipsPerPixelX() const override;
-    int twipsPerPixelY() const override { return twipsPerPixelX(); }
-    float scaleLeft() const override { return 0; }
-    float scaleTop() const override { return 0; }
     float scaleWidth() const override;
     float scaleHeight() const override;
 
