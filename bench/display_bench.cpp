@@ -7,6 +7,7 @@
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
+#include "doubles/navigation_doubles.h"
 #include "engine/basiclan.h"
 #include "module_generator.h"
 #include "output/display.h"
@@ -30,21 +31,6 @@
 namespace {
 
 using namespace lumbra;
-
-class BarModel : public documents::ScrollBarView {
-public:
-    int16_t minimum() const override { return m_min; }
-    int16_t maximum() const override { return m_max; }
-    int16_t largeChange() const override { return m_large; }
-    int16_t value() const override { return m_value; }
-    void setMinimum(int16_t v) override { m_min = v; }
-    void setMaximum(int16_t v) override { m_max = v; }
-    void setLargeChange(int16_t v) override { m_large = v; }
-    void setValue(int16_t v) override { m_value = v; }
-
-private:
-    int16_t m_min = 1, m_max = 1, m_large = 1, m_value = 1;
-};
 
 // Only the file driver's display steps do anything: the rest belongs to windows.
 class DisplayOnlyHost : public documents::AppHost {
@@ -128,7 +114,7 @@ struct Bench {
 
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<platform::qt::DisplaySurface> picture;
-    BarModel bar;
+    testing::ScrollBarDouble bar;
     DisplayOnlyHost host;
     std::filesystem::path file;
     QImage shown;
