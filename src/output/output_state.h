@@ -66,6 +66,11 @@ struct OutputShared {
     PerMedium<int16_t> TwipsPerPixelX;
     PerMedium<int16_t> TwipsPerPixelY;
 
+    // The printer's page geometry (print_area.h): its printable area, and the
+    // area inside the margins that the listing is printed in.
+    PageArea PrinterDefaultArea;
+    PageArea PrintArea;
+
     // The connector table, slot L at index L - 1; shared by both media.
     std::vector<ConnectorSlot> Connectors = std::vector<ConnectorSlot>(InitialConnectorSlots);
 

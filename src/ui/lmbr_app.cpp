@@ -9,6 +9,7 @@
 #include "output/display.h"
 #include "output/font_validation.h"
 #include "output/output_state.h"
+#include "output/print_area.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
 #include "platform/qt/display_surface.h"
@@ -203,7 +204,14 @@ void LumbraApp::validatePrinterFonts()
 
 void LumbraApp::computePrintArea()
 {
-    // FIXME: the printer's default area and the print area come with the print driver.
+    // At start-up the margins are taken as stored; only Print Setup tells the
+    // user about margins the printer cannot honour.
+    output::OutputShared& out = output::Output();
+    output::SetPrinterDefaultArea(out.PrinterDefaultArea);
+    output::LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, documents::Settings().Margins,
+                                     documents::Settings().ColumnSettings[documents::Print]);
+    support::Status = 0;
+    support::Reason = 0;
 }
 
 void LumbraApp::moveMainWindow(const documents::WindowRect& twips)

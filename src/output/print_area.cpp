@@ -1,0 +1,55 @@
+#include "output/print_area.h"
+
+#include "documents/settings_records.h"
+#include "output/output_state.h"
+#include "support/status.h"
+
+namespace lumbra::output {
+
+using support::Reason;
+using support::Status;
+
+void SetPrinterDefaultArea(PageArea& area)
+{
+    if (!documents::Settings().PrinterAvailable || Output().Printer == nullptr)
+        return;
+    try {
+        Surface& printer = *Output().Printer;
+        PageArea measured;
+        measured.Left = printer.scaleLeft();
+        measured.Top = printer.scaleTop();
+        measured.Width = printer.scaleWidth();
+        measured.Height = printer.scaleHeight();
+        measured.Right = measured.Width - measured.Left;
+        measured.Bottom = measured.Height - measured.Top;
+        area = measured;
+    } catch (const support::PlatformError&) {
+        Status = support::StatusAborted;
+    }
+}
+
+void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const documents::Margins& margins,
+                              documents::ColumnSettings& columns)
+{
+    if (!documents::Settings().PrinterAvailable)
+        return;
+    area.Bottom = defaultArea.Height - margins.Bottom;
+    area.Left = margins.Left;
+    area.Right = defaultArea.Width - margins.Right;
+    area.Top = margins.Top;
+    area.Width = area.Right - area.Left;
+    area.Height = area.Bottom - area.Top;
+
+    const int16_t count = columns.Columns > 0 ? columns.Columns : int16_t{1};
+    columns.ColumnWidth = (area.Width - static_cast<float>(count - 1) * columns.ColumnSpacing) / static_cast<float>(count);
+
+    Reason = 0;
+    if (area.Width < MinimumPrintExtent)
+        Reason = 1;
+    else if (area.Height < MinimumPrintExtent)
+        Reason = 2;
+    if (Reason != 0)
+        Status = support::StatusInvalidData;
+}
+
+}  // namespace lumbra::output
