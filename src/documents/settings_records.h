@@ -181,6 +181,9 @@ struct SettingsState {
     std::string PrinterName;
     std::string PrinterDevice;
     bool PrinterAvailable = false;  // a default printer that reports at least one font
+    // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
+    // empty means the user's documents folder.
+    std::string PdfFolder;
 
     bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
 };
