@@ -9,31 +9,19 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// True when some argument is a file name rather than an option. Absolute
-// paths begin with "/" here, so such a word is a name when the file exists.
-bool namesFiles(const std::vector<std::string>& args)
-{
-    for (const std::string& arg : args) {
-        std::error_code ec;
-        if (!arg.empty() && arg[0] != '-' && (arg[0] != '/' || std::filesystem::exists(arg, ec)))
-            return true;
-    }
-    return false;
-}
-
-// Without a display nobody can see a window: command-line printing then draws
-// off screen. The interactive program cannot run at all, nor on a platform that
-// draws off screen: nobody could answer its Open dialog.
+// Without a display nobody can see a window: command-line printing (any
+// command line at all, options alone included) then draws off screen. The
+// interactive program cannot run at all, nor on a platform that draws off
+// screen: nobody could answer its Open dialog.
 bool choosePlatform(const std::vector<std::string>& args)
 {
     using lumbra::platform::qt::StartPlatform;
-    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), namesFiles(args))) {
+    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), !args.empty())) {
     case StartPlatform::AsChosen:
         return true;
     case StartPlatform::Offscreen:

@@ -100,10 +100,16 @@ void InitDefaultPrinter()
 
     std::string& fontName = App().DefaultPrinterFontName;
     fontName.clear();
-    if (settings.PrinterAvailable)
-        fontName = platform::DefaultPrinterFontName(fonts);
-    else
+    if (settings.PrinterAvailable) {
+        platform::PrinterService* printer = platform::services().printer;
+        const auto clean = [printer](const std::string& face) {
+            return printer == nullptr || printer->printsCleanly(face);
+        };
+        fontName = platform::DefaultPrinterFontName(fonts, clean,
+                                                    printer != nullptr ? printer->substituteFor("Courier") : "");
+    } else {
         support::ShowMessage(NoPrinterSelected);
+    }
     support::LobWrite("DefaultPrinterFontName=|" + fontName + "|");
 }
 

@@ -10,6 +10,7 @@
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
+#include "output/print_driver.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
 #include "platform/qt/display_surface.h"
@@ -19,6 +20,7 @@
 #include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_navigation.h"
+#include "ui/lmbr_print_status.h"
 #include "ui/lmbr_views.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace lumbra::ui {
 
@@ -138,6 +141,35 @@ void LumbraApp::connectCommands()
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
     window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+    connectPrintCommands();
+}
+
+void LumbraApp::connectPrintCommands()
+{
+    output::InstallPrintHooks();
+    // Printing lets the window repaint and the status window's Cancel act.
+    output::Output().YieldToEvents = [] { QCoreApplication::processEvents(); };
+    output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
+    const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
+    // Each command ends by forgetting a Cancel that came too late to stop anything.
+    m_window->setCommand("mnuFilPrint", [this, finished] {
+        LmbbPrint(*this, m_printDialog, finished);
+        documents::Reading().CancelRequest = false;
+    });
+    m_window->setCommand("mnuFilPrintContents", [this, finished] {
+        LmbbPrintProcContents(*this, finished);
+        documents::Reading().CancelRequest = false;
+    });
+    m_window->setCommand("mnuFilPrintContentsProject", [this, finished] {
+        LmbbPrintProcContentsProject(*this, finished);
+        documents::Reading().CancelRequest = false;
+    });
+}
+
+void LumbraApp::printJobFinished(const std::vector<std::string>& written)
+{
+    if (m_printStatus)
+        m_printStatus->showWritten(written);
 }
 
 // The navigation row: the reading driver moves through the file, the file
@@ -188,13 +220,11 @@ void LumbraApp::showHelp(int command)
 void LumbraApp::validatePrinterFonts()
 {
     // The default printer's surface, measured on before anything is printed.
-    // FIXME: the built-in PDF printer writes into the working folder until the
-    // print command chooses its folder.
     const documents::SettingsState& settings = documents::Settings();
     if (settings.PrinterAvailable && !m_printer) {
         const QString name = QString::fromStdString(settings.PrinterName);
         m_printer = settings.PrinterName == platform::BuiltInPdfPrinterName
-                        ? platform::qt::PrinterSurface::pdf(QDir::currentPath())
+                        ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
                         : std::make_unique<platform::qt::PrinterSurface>(name);
         output::Output().Printer = m_printer.get();
     }
@@ -316,9 +346,16 @@ void LumbraApp::setBusyPointer(bool busy)
 void LumbraApp::showPrintStatus(const std::string& text)
 {
     support::LobWrite("PrintStatus=|" + text + "|");
+    if (!m_printStatus)
+        m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());
+    m_printStatus->showStatus(text);
 }
 
-void LumbraApp::hidePrintStatus() {}
+void LumbraApp::hidePrintStatus()
+{
+    if (m_printStatus)
+        m_printStatus->hide();
+}
 
 void LumbraApp::parseProjectFile()
 {
@@ -372,10 +409,30 @@ void LumbraApp::setFileButtons(bool previous, bool next)
         button->setEnabled(next);
 }
 
-void LumbraApp::printFile()
+bool LumbraApp::printFile()
 {
-    // FIXME: printing comes later; until then the file is read and analysed whole.
-    documents::ReadCurrentFileToEnd();
+    // Command-line printing: the whole file with its contents pages, as each
+    // file of a print of all open files. The path of every PDF goes to
+    // standard output, for scripts.
+    if (!documents::Settings().PrinterAvailable || output::Output().Printer == nullptr) {
+        std::fprintf(stderr, "lmbr: %s: no printer to print on\n",
+                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str());
+        return false;
+    }
+    const output::PageArea& printArea = output::Output().PrintArea;
+    output::PageArea area;
+    area.Bottom = printArea.Bottom;
+    area.Height = printArea.Height;
+    area.Right = printArea.Right;
+    area.Width = printArea.Width;
+    output::Printing().DocumentsWritten.clear();
+    output::PrintFile(area, false, true, true);
+    for (const std::string& file : output::Printing().DocumentsWritten) {
+        support::LobWrite("Written=|" + file + "|");
+        std::printf("%s\n", file.c_str());
+    }
+    std::fflush(stdout);
+    return support::Status != support::StatusAborted;
 }
 
 void LumbraApp::closeHelpViewer()
@@ -383,7 +440,10 @@ void LumbraApp::closeHelpViewer()
     support::InvokeWinHelp(documents::App().HelpFileName, static_cast<int16_t>(platform::HelpCommand::Quit), 0);
 }
 
-void LumbraApp::unloadSecondaryWindows() {}
+void LumbraApp::unloadSecondaryWindows()
+{
+    m_printStatus.reset();
+}
 
 documents::TraceChecks LumbraApp::traceChecks()
 {

@@ -5,6 +5,7 @@
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
 #include "ui/lmbr_about.h"
+#include "ui/lmbr_print_commands.h"
 #include "ui/lmbr_window.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@ class ComboProcList;
 class LMBRDisplay;
 class DisplayScrollBar;
 class LabelRecordView;
+class LMBRPrintStatus;
 
 // Also the reading driver's view of the main window as a whole.
 class LumbraApp : public documents::AppHost, public documents::NavigationHost {
@@ -35,6 +37,9 @@ public:
 
     LMBR* window() const { return m_window.get(); }
     LMBRAbout* startupNotice() const { return m_notice.data(); }
+    LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
+    // The print dialog File / Print runs; none prints the current file whole.
+    void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
 
     // Start-up.
     void showStartupNotice() override;
@@ -66,7 +71,7 @@ public:
     void resetOutputClasses() override;
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
-    void printFile() override;
+    bool printFile() override;
     void scrollTo(int16_t record) override;
 
     // Closing.
@@ -82,6 +87,8 @@ private:
     void connectNavigation();
     void showHelp(int command);
     void showFile(int which);
+    void connectPrintCommands();
+    void printJobFinished(const std::vector<std::string>& written);
 
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
@@ -91,6 +98,8 @@ private:
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
+    std::unique_ptr<LMBRPrintStatus> m_printStatus;
+    PrintDialogRunner m_printDialog;
     bool m_busy = false;
 };
 
