@@ -5,6 +5,7 @@
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
 #include "ui/lmbr_about.h"
+#include "ui/lmbr_project.h"
 #include "ui/lmbr_window.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ public:
 
     LMBR* window() const { return m_window.get(); }
     LMBRAbout* startupNotice() const { return m_notice.data(); }
+    LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
     void showStartupNotice() override;
@@ -82,9 +84,11 @@ private:
     void connectNavigation();
     void showHelp(int command);
     void showFile(int which);
+    void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
+    QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;
