@@ -83,8 +83,9 @@ LMBRProject::LMBRProject(documents::AppHost& host, QWidget* mainWindow)
             [this] { handleEvent(Tag, "cmdHide_Click", [this] { cmdHide_Click(); }); });
     connect(m_cmdHelp, &QPushButton::clicked, this,
             [this] { handleEvent(Tag, "cmdHelp_Click", [this] { cmdHelp_Click(); }); });
-    connect(m_lstCodeFormFiles, &QListWidget::itemDoubleClicked, this,
-            [this] { handleEvent(Tag, "lstCodeFormFiles_DblClick", [this] { cmdOK_Click(); }); });
+    connect(m_lstCodeFormFiles, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
+        handleEvent(Tag, "lstCodeFormFiles_DblClick", [this, item] { showItem(item); });
+    });
 
     // The code and form files on the left, the other two lists on the right, the buttons below.
     auto* grid = new QGridLayout;
@@ -183,7 +184,11 @@ void LMBRProject::show()
 
 void LMBRProject::cmdOK_Click()
 {
-    const QListWidgetItem* item = m_lstCodeFormFiles->currentItem();
+    showItem(m_lstCodeFormFiles->currentItem());
+}
+
+void LMBRProject::showItem(const QListWidgetItem* item)
+{
     if (item != nullptr && item->data(FileIndexRole).isValid()) {
         documents::ShowProjectMember(m_host, static_cast<int16_t>(item->data(FileIndexRole).toInt()),
                                      item->data(FileNameRole).toString().toStdString());

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace lumbra::documents {
@@ -41,6 +42,7 @@ public:
 
 private:
     void cmdOK_Click();
+    void showItem(const QListWidgetItem* item);  // a code or form file item: its file is shown
     void cmdHide_Click();
     void cmdHelp_Click();
     void backToMainWindow();
