@@ -9,6 +9,7 @@
 #include "documents/file_set.h"
 #include "documents/project_file.h"
 #include "documents/startup.h"
+#include "engine/project_members.h"
 
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,18 @@ TEST_F(ProjectFileTest, AMemberListedTwiceEntersTheSetOnce)
     ASSERT_TRUE(parse(project));
     EXPECT_EQ(set(), (std::vector<std::string>{project, module}));
     EXPECT_EQ(window.items(ProjectList::CodeFormFiles), (Items{{"ONE.BAS", 2}, {"one.bas", 2}}));
+}
+
+TEST_F(ProjectFileTest, TheWindowAndTheCommandLineTakeTheSameMembers)
+{
+    for (const char* name : {"vb3/PROJ3.MAK", "vb4/PROJ4.VBP"}) {
+        const fs::path project = fixture(name);
+        ASSERT_TRUE(parse(project)) << name;
+        std::vector<std::string> listed = engine::ProjectMemberFiles(project.string());
+        std::erase_if(listed, [](const std::string& file) { return !fs::exists(file); });
+        listed.insert(listed.begin(), project.string());
+        EXPECT_EQ(set(), listed) << name;
+    }
 }
 
 }  // namespace lumbra::testing

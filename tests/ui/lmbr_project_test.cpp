@@ -9,6 +9,7 @@
 #include "documents/file_set.h"
 #include "documents/project_file.h"
 #include "documents/startup.h"
+#include "platform/qt/help_qt.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_project.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,12 @@ protected:
     {
         StartupTest::SetUp();
         documents::SetErrorReportEnding([] { throw std::runtime_error("error report"); });
+        m_previousHelp = platform::services().help;
+        platform::services().help = &help;
     }
     void TearDown() override
     {
+        platform::services().help = m_previousHelp;
         documents::SetErrorReportEnding(nullptr);
         StartupTest::TearDown();
     }
@@ -75,8 +80,12 @@ protected:
     }
     bool menuEnabled(const char* name) const { return app.window()->action(name)->isEnabled(); }
 
+    platform::qt::QtHelpService help;  // outlives the program's windows
     lumbra::testing::FileDialogDouble dialog;
     ui::LumbraApp app;
+
+private:
+    platform::HelpService* m_previousHelp = nullptr;
 };
 
 }  // namespace
@@ -148,7 +157,7 @@ TEST_F(LmbrProjectTest, DoubleClickAndOKShowAFileHideAndTheWindowMenuBringItBack
 
 TEST_F(LmbrProjectTest, AProjectWithoutMembersOffersNoneAndNothingToShow)
 {
-    addHelpFile();
+    std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "LMBR.html", programDir / "LMBR.html");
     start();
     open(fixture("nocode/NOCODE.MAK"));
     ASSERT_NE(project(), nullptr);
@@ -158,6 +167,9 @@ TEST_F(LmbrProjectTest, AProjectWithoutMembersOffersNoneAndNothingToShow)
     EXPECT_TRUE(control<QPushButton>("cmdHelp")->isEnabled()) << "the help file exists";
     emit code->itemDoubleClicked(code->item(0));
     EXPECT_EQ(documents::FileSet().CurrentFile, 1) << "\"<none>\" names no file";
+
+    control<QPushButton>("cmdHelp")->click();
+    EXPECT_EQ(help.shownAnchor(), "context-120");
 }
 
 TEST_F(LmbrProjectTest, ListsScrollSidewaysToTheirWidestItem)
