@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace lumbra::documents {
 
@@ -63,6 +65,12 @@ int16_t acceptMember(const std::string& path)
     support::Status = 0;
     if (which >= 2 && which <= files.UBound())
         return which;  // listed twice: the set holds it once
+    // A pipe or device would never end reading: refused as a file that cannot be opened.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        return 0;
     std::vector<std::string> check = {std::string(), path};
     engine::ValidateVBSourceFile(check, false);
     if (check[1].empty())

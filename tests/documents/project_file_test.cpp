@@ -11,6 +11,8 @@
 #include "documents/startup.h"
 #include "engine/project_members.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,13 +132,7 @@ protected:
         const std::vector<std::string>& all = documents::Project().ProjectLines;
         return {all.begin() + 1, all.end()};
     }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> all;
-        for (const platform::MessageRequest& request : sink.shown)
-            all.push_back(request.text);
-        return all;
-    }
+    std::vector<std::string> texts() const { return sink.texts(); }
 
     ProjectWindowDouble window;
     FileMenuDouble menu;
@@ -335,6 +331,19 @@ TEST_F(ProjectFileTest, TheWindowAndTheCommandLineTakeTheSameMembers)
         listed.insert(listed.begin(), project.string());
         EXPECT_EQ(set(), listed) << name;
     }
+}
+
+TEST_F(ProjectFileTest, APipeListedAsAMemberIsRefusedWithoutWaiting)
+{
+    const fs::path pipe = settings.root / "PIPE.BAS";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string module = writeSource("ONE.BAS", "Option Explicit\r\n");
+    const std::string project = writeSource("PIPE.MAK", "PIPE.BAS\r\nONE.BAS\r\n");
+    ASSERT_TRUE(parse(project));
+    EXPECT_EQ(set(), (std::vector<std::string>{project, module}));
+    EXPECT_EQ(window.items(ProjectList::MiscOther), (Items{{"PIPE.BAS", 0}}));
+    ASSERT_EQ(sink.shown.size(), 1U);
+    EXPECT_EQ(sink.shown[0].text.rfind(" 1 Code/Form Files", 0), 0U);
 }
 
 }  // namespace lumbra::testing
