@@ -21,9 +21,9 @@ namespace lumbra::engine {
 enum class ProjectLineKind { CodeForm, CustomControl, Other };
 
 struct ProjectLine {
-    std::string Text;                             // the line without leading and trailing blanks
+    std::string Text;    // the line without leading and trailing blanks
     ProjectLineKind Kind = ProjectLineKind::Other;
-    std::string Member;                           // CodeForm: the file name as the project writes it
+    std::string Member;  // CodeForm: the file name as the project writes it
 };
 
 // What one line of a project file is (leading and trailing blanks are ignored).

@@ -78,7 +78,8 @@ LMBRProject::LMBRProject(documents::AppHost& host, QWidget* mainWindow)
     m_cmdHide = newButton(this, "cmdHide", "Hide");
     m_cmdHelp = newButton(this, "cmdHelp", "Help");
 
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] { handleEvent(Tag, "cmdOK_Click", [this] { cmdOK_Click(); }); });
+    connect(m_cmdOK, &QPushButton::clicked, this,
+            [this] { handleEvent(Tag, "cmdOK_Click", [this] { cmdOK_Click(); }); });
     connect(m_cmdHide, &QPushButton::clicked, this,
             [this] { handleEvent(Tag, "cmdHide_Click", [this] { cmdHide_Click(); }); });
     connect(m_cmdHelp, &QPushButton::clicked, this,
@@ -178,8 +179,8 @@ void LMBRProject::setHorizontalExtent(documents::ProjectList which, int16_t twip
 
 void LMBRProject::show()
 {
+    // A window of the main window's: shown, it stands in front of it.
     QDialog::show();
-    raise();
 }
 
 void LMBRProject::cmdOK_Click()

@@ -220,10 +220,9 @@ TEST_F(ProjectFileTest, TwoBinaryFormsGiveOneCountedMessageAndAreListedUnderMisc
         "They will be listed under Misc / Other.\r\n\r\n"
         "If the files are binary and you want to be able to display or print them, "
         "then within Visual Basic choose File / Save As ... and check the Save As Text box.";
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           (folder / "BIN1.FRM").string() + "\r\nis not a Visual Basic source-file and cannot be processed.",
-                           (folder / "BIN2.FRM").string() + "\r\nis not a Visual Basic source-file and cannot be processed.",
-                           summary}))
+    const std::string binary = "\r\nis not a Visual Basic source-file and cannot be processed.";
+    EXPECT_EQ(texts(), (std::vector<std::string>{(folder / "BIN1.FRM").string() + binary,
+                                                 (folder / "BIN2.FRM").string() + binary, summary}))
         << "no question is asked about a project's own files";
 }
 

@@ -84,11 +84,11 @@ protected:
 TEST_F(ProjectMembersTest, NamesLeadToTheFilesBesideTheProject)
 {
     const std::pair<const char*, std::string> cases[] = {
-        {"FORMS\\MAIN.FRM", in("Forms/Main.FRM")},           // "\" and case, folder and file
-        {"code.bas", in("CODE.BAS")},                        // case only
-        {"C:\\VB\\OLD\\MOVED.BAS", in("Moved.bas")},         // a drive of the machine it came from
-        {"\\\\SERVER\\SHARE\\MOVED.BAS", in("Moved.bas")},   // a network folder of that machine
-        {"GONE.BAS", in("GONE.BAS")},                        // missing: the name as written, beside the project
+        {"FORMS\\MAIN.FRM", in("Forms/Main.FRM")},         // "\" and case, folder and file
+        {"code.bas", in("CODE.BAS")},                      // case only
+        {"C:\\VB\\OLD\\MOVED.BAS", in("Moved.bas")},       // a drive of the machine it came from
+        {"\\\\SERVER\\SHARE\\MOVED.BAS", in("Moved.bas")}, // a network folder of that machine
+        {"GONE.BAS", in("GONE.BAS")},                      // missing: the name as written, beside the project
         {"Forms\\Gone.frm", in("Forms/Gone.frm")},
     };
     for (const auto& [name, expected] : cases)
