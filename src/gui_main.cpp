@@ -14,6 +14,18 @@
 
 namespace {
 
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// The off-screen platform warns about every window it is asked to size; with
+// command-line printing that is noise on standard error.
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (qtDefaultHandler != nullptr)
+        qtDefaultHandler(type, context, message);
+}
+
 // Without a display nobody can see a window: command-line printing (any
 // command line at all, options alone included) then draws off screen. The
 // interactive program cannot run at all, nor on a platform that draws off
@@ -43,6 +55,7 @@ extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, 
     if (!choosePlatform(args))
         return 2;
 
+    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumbra");
     // No display name: X11 and Wayland would append it to every caption, the

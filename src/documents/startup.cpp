@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "documents/error_report.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup_printer.h"
@@ -253,7 +254,10 @@ int ProcessCommandLine(AppHost& host)
         }
         support::Status = 0;
         files.clear();
-        files.yFile.push_back(word);
+        // The full name, as headings show it.
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
+        files.yFile.push_back(error ? word : full.string());
         const std::size_t dot = word.find_last_of('.');
         const std::size_t slash = word.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
@@ -262,8 +266,13 @@ int ProcessCommandLine(AppHost& host)
             files.ProjectOpen = false;
             for (const std::string& project : projectExtensions)
                 files.ProjectOpen = files.ProjectOpen || project == extension;
-            if (files.ProjectOpen)
+            if (files.ProjectOpen) {
+                Project().RefusedFiles = 0;
                 host.parseProjectFile();
+                // Members that cannot be printed fail the run, as missing names do.
+                if (files.UBound() == 0 || Project().RefusedFiles > 0)
+                    allPrinted = false;
+            }
         }
         for (int16_t J = 1; J <= files.UBound(); ++J) {
             host.showPrintStatus("Reading...");
@@ -305,12 +314,15 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
     AppShared& app = App();
     app.InputFile.reset();
     ResetProcedureIndex();
-    app.InputFile = engine::SourceFile::open(files.yFile[Which]);
-
-    if (files.ProjectOpen && Which == 1)
+    if (files.ProjectOpen && Which == 1) {
+        // The project shows its own lines: no source is read, and no record of
+        // the file shown before stays in the store to be read on.
+        engine::BabInitFile(app.Store, Settings().DialectOptions.DefaultDialect);
         host.processProjectFile();
-    else
+    } else {
+        app.InputFile = engine::SourceFile::open(files.yFile[Which]);
         ProcessSourceFile(host, Which);
+    }
     host.setFileButtons(Which != 1, Which != files.UBound());
 }
 

@@ -2,6 +2,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings_records.h"
 #include "documents/startup.h"
@@ -102,7 +103,24 @@ bool isLeadingEntry(const documents::ProcEntry& entry)
     return entry.Name == documents::DeclarationsEntry || entry.Name == documents::FormDefinitionEntry;
 }
 
+bool listed(const documents::ProcEntry& entry, bool isProject, bool listAll)
+{
+    return isProject || listAll || (entry.PrintedPage > 0 && entry.Selected[Print]);
+}
+
 }  // namespace
+
+bool ContentsListAny(bool IsProject, bool ListAll)
+{
+    const std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+    size_t i = 0;
+    while (i < index.size() && isLeadingEntry(index[i]))
+        ++i;
+    for (; i < index.size(); ++i)
+        if (index[i].Record > 0 && listed(index[i], IsProject, ListAll))
+            return true;
+    return false;
+}
 
 void PrintProcContentsOneFile(PageArea& Area, bool ListAll)
 {
@@ -127,8 +145,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
     try {
         for (; i < index.size() && !aborted(); ++i) {
             const documents::ProcEntry& entry = index[i];
-            const bool listed = IsProject || ListAll || (entry.PrintedPage > 0 && entry.Selected[Print]);
-            if (!listed || entry.Record < 1 || entry.Record > source.RecordCount)
+            if (!listed(entry, IsProject, ListAll) || entry.Record < 1 || entry.Record > source.RecordCount)
                 continue;
             int16_t r = entry.Record;
             const int16_t tied = source.Records.at(static_cast<size_t>(r)).TiedTo;
@@ -214,7 +231,7 @@ void PrintProjectFile(PageArea& Area)
     Area.Left = Output().PrintArea.Left;
     Area.Right = Output().PrintArea.Right;
     const documents::ElementAttributes& pf = attributes(documents::ProjectFile);
-    const std::vector<std::string>& lines = Display().ProjectLines;
+    const std::vector<std::string>& lines = documents::Project().ProjectLines;
     const int16_t orphan = Settings().FormatOptions[Print].Orphan;
     for (size_t l = 1; l < lines.size() && !aborted(); ++l) {
         if (Printing().PageNumber == 0 ||

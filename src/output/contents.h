@@ -14,6 +14,9 @@ namespace lumbra::output {
 // A first contents page, then the file's entries (every one with ListAll).
 void PrintProcContentsOneFile(PageArea& Area, bool ListAll);
 
+// Some entry of the current file's index would be listed.
+bool ContentsListAny(bool IsProject, bool ListAll);
+
 // The entries of the current file, on pages of the project contents (IsProject)
 // or of the file's contents.
 void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bool ListAll);

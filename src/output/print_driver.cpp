@@ -229,7 +229,9 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
         }
         ResetConnectors();
     }
-    if (!aborted() && WantContents)
+    // No contents page that would list nothing (the project file, a module of
+    // declarations only).
+    if (!aborted() && WantContents && ContentsListAny(false, AllFiles))
         PrintProcContentsOneFile(Area, AllFiles);
 
     EndPrintDocument();

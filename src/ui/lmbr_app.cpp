@@ -2,6 +2,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
@@ -74,6 +75,8 @@ LumbraApp::LumbraApp() = default;
 LumbraApp::~LumbraApp()
 {
     m_display.reset();
+    unloadProjectWindow();
+    documents::FileSet().CloseProjectWindow = nullptr;
     documents::ReadingShared& reading = documents::Reading();
     if (reading.Host == this) {
         reading.Host = nullptr;
@@ -141,6 +144,11 @@ void LumbraApp::connectCommands()
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
     window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+    window.setCommand("mnuWinProjectWindow", [this] {
+        if (m_project)
+            m_project->show();
+    });
+    window.action("mnuWinProjectWindow")->setEnabled(false);  // until a project is open
     connectPrintCommands();
 }
 
@@ -317,6 +325,8 @@ int LumbraApp::runEventLoop()
 void LumbraApp::disableControls()
 {
     m_window->DisableLMBRControls();
+    if (m_project)
+        m_project->setEnabled(false);
 }
 
 void LumbraApp::enableControls()
@@ -330,6 +340,8 @@ void LumbraApp::enableControls()
     facts.procedureCount = m_procList ? m_procList->count() : 0;
     facts.scrollable = output::DisplayScrollable();
     m_window->EnableLMBRControls(facts);
+    if (m_project)
+        m_project->setEnabled(files.ProjectOpen);
 }
 
 void LumbraApp::setBusyPointer(bool busy)
@@ -359,7 +371,22 @@ void LumbraApp::hidePrintStatus()
 
 void LumbraApp::parseProjectFile()
 {
-    // FIXME: project files are read with the project window; until then only the project file itself is shown.
+    if (!m_project)
+        m_project = new LMBRProject(*this, m_window.get());
+    documents::Project().Window = m_project.data();
+    documents::FileSet().CloseProjectWindow = [this] { unloadProjectWindow(); };
+    documents::ParseProjectFile(*this);
+}
+
+void LumbraApp::unloadProjectWindow()
+{
+    if (documents::Project().Window == m_project.data())
+        documents::Project().Window = nullptr;
+    if (m_project) {
+        m_project->hide();
+        m_project->deleteLater();
+        m_project.clear();
+    }
 }
 
 void LumbraApp::setCaption(const std::string& caption)
@@ -443,6 +470,7 @@ void LumbraApp::closeHelpViewer()
 void LumbraApp::unloadSecondaryWindows()
 {
     m_printStatus.reset();
+    unloadProjectWindow();
 }
 
 documents::TraceChecks LumbraApp::traceChecks()

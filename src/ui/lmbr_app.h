@@ -6,6 +6,7 @@
 #include "documents/navigation_views.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_print_commands.h"
+#include "ui/lmbr_project.h"
 #include "ui/lmbr_window.h"
 
 #include <QPointer>
@@ -40,6 +41,7 @@ public:
     LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
     // The print dialog File / Print runs; none prints the current file whole.
     void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
+    LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
     void showStartupNotice() override;
@@ -89,9 +91,11 @@ private:
     void showFile(int which);
     void connectPrintCommands();
     void printJobFinished(const std::vector<std::string>& written);
+    void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
+    QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;

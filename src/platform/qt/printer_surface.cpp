@@ -62,8 +62,14 @@ PrinterSurface::~PrinterSurface()
 QPainter& PrinterSurface::activePainter()
 {
     if (!m_painter.isActive()) {
+        // The PDF folder is made when the first document needs it.
+        if (isPdf() && !QDir().mkpath(m_pdfFolder))
+            printerError("the folder for the PDF files could not be made");
         if (!m_painter.begin(&m_printer))
             printerError("the document could not be started");
+        // The paint engine keeps the colour of the last document: a pen that
+        // differs from the painter's default makes the first setPen reach it.
+        m_painter.setPen(Qt::NoPen);
         m_page = 1;
     }
     return m_painter;
