@@ -14,6 +14,7 @@
 #include "output/print_driver.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
+#include "platform/services.h"
 #include "platform/qt/display_surface.h"
 #include "platform/qt/printer_surface.h"
 #include "support/global.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -155,8 +157,15 @@ void LumbraApp::connectCommands()
 void LumbraApp::connectPrintCommands()
 {
     output::InstallPrintHooks();
-    // Printing lets the window repaint and the status window's Cancel act.
-    output::Output().YieldToEvents = [] { QCoreApplication::processEvents(); };
+    // Printing lets the window repaint and the status window's Cancel act,
+    // often enough for a click to be seen at once, not after every record.
+    output::Output().YieldToEvents = [since = QElapsedTimer()]() mutable {
+        constexpr qint64 EveryMilliseconds = 40;
+        if (since.isValid() && since.elapsed() < EveryMilliseconds)
+            return;
+        QCoreApplication::processEvents();
+        since.start();
+    };
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
     const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
     // Each command ends by forgetting a Cancel that came too late to stop anything.
@@ -358,6 +367,9 @@ void LumbraApp::setBusyPointer(bool busy)
 void LumbraApp::showPrintStatus(const std::string& text)
 {
     support::LobWrite("PrintStatus=|" + text + "|");
+    // Printing from the command line off screen: nobody could see the window.
+    if (!platform::services().program.arguments.empty() && QGuiApplication::platformName() == "offscreen")
+        return;
     if (!m_printStatus)
         m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());
     m_printStatus->showStatus(text);

@@ -33,7 +33,6 @@ LMBRPrintStatus::LMBRPrintStatus(QWidget* parent) : QDialog(parent)
     m_lblPage = new QLabel(this);
     m_lblPage->setObjectName("lblPage");
     m_lblPage->setAlignment(Qt::AlignCenter);
-    m_lblPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblPage->setMinimumWidth(m_lblPage->fontMetrics().averageCharWidth() * 48);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setObjectName("cmdCancel");

@@ -49,27 +49,62 @@ QString PainterSurface::decode(std::string_view bytes)
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// Fonts and texts kept before a cache starts over.
+constexpr std::size_t MaxFontsMeasured = 16;
+constexpr qsizetype MaxTextsMeasured = 50000;
+
+}  // namespace
+
+PainterSurface::FontMeasures& PainterSurface::measures()
+{
+    if (m_current != nullptr)
+        return *m_current;
+    for (const std::unique_ptr<FontMeasures>& known : m_measures) {
+        if (known->font == m_font) {
+            m_current = known.get();
+            return *m_current;
+        }
+    }
+    if (m_measures.size() >= MaxFontsMeasured)
+        m_measures.erase(m_measures.begin());
+    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}}));
+    m_current = m_measures.back().get();
+    return *m_current;
+}
+
 const QFontMetricsF& PainterSurface::metrics()
 {
-    if (!m_metrics)
-        m_metrics.emplace(m_font, metricsDevice());
-    return *m_metrics;
+    return measures().metrics;
+}
+
+double PainterSurface::advance(const QString& text)
+{
+    FontMeasures& font = measures();
+    const auto known = font.advances.constFind(text);
+    if (known != font.advances.constEnd())
+        return known.value();
+    if (font.advances.size() >= MaxTextsMeasured)
+        font.advances.clear();
+    const double width = font.metrics.horizontalAdvance(text);
+    font.advances.insert(text, width);
+    return width;
 }
 
 void PainterSurface::fontChanged()
 {
-    m_metrics.reset();
+    m_current = nullptr;
     ++m_style;
 }
 
 float PainterSurface::textWidth(std::string_view text)
 {
-    const QFontMetricsF& measured = metrics();
     if (text.find('\r') == std::string_view::npos)
-        return static_cast<float>(measured.horizontalAdvance(decode(text)) * twipsPerUnit());
+        return static_cast<float>(advance(decode(text)) * twipsPerUnit());
     double widest = 0;
     for (const QString& line : decode(text).split(QStringLiteral("\r\n")))
-        widest = std::max(widest, measured.horizontalAdvance(line));
+        widest = std::max(widest, advance(line));
     return static_cast<float>(widest * twipsPerUnit());
 }
 
@@ -89,7 +124,7 @@ bool PainterSurface::joinRun(const QString& shown)
         return true;
     }
     // The blanks between two tokens, when the gap is a whole number of them.
-    const float blank = static_cast<float>(metrics().horizontalAdvance(QLatin1Char(' ')) * twipsPerUnit());
+    const float blank = static_cast<float>(advance(QStringLiteral(" ")) * twipsPerUnit());
     if (!(blank > 0) || gap < 0)
         return false;
     const float count = std::round(gap / blank);
@@ -100,14 +135,58 @@ bool PainterSurface::joinRun(const QString& shown)
     return true;
 }
 
+const QGlyphRun* PainterSurface::glyphRun(FontMeasures& font, const QString& text)
+{
+    const auto known = font.runs.constFind(text);
+    if (known != font.runs.constEnd())
+        return &known.value();
+    if (!font.raw.isValid()) {
+        // Styles the raw font cannot carry are drawn as text.
+        if (font.font.underline() || font.font.strikeOut())
+            return nullptr;
+        font.raw = QRawFont::fromFont(font.font);
+        if (!font.raw.isValid())
+            return nullptr;
+    }
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0))
+        return nullptr;  // a character the face lacks: shaping finds a fallback
+    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF at(0, 0);
+    for (const QPointF& step : advances) {
+        positions.append(at);
+        at += step;
+    }
+    if (font.runs.size() >= MaxTextsMeasured)
+        font.runs.clear();
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return &font.runs.insert(text, run).value();
+}
+
 void PainterSurface::flushText()
 {
     if (!m_run.active)
         return;
     m_run.active = false;
     QPainter& painter = activePainter();
-    painter.setFont(m_runFont);
     painter.setPen(toQColor(m_runColor));
+    // Shaped once per text and font: the glyphs of a keyword are found once a document.
+    const QFont saved = m_font;
+    m_font = m_runFont;
+    m_current = nullptr;
+    const QGlyphRun* run = glyphRun(measures(), m_run.text);
+    m_font = saved;
+    m_current = nullptr;
+    if (run != nullptr) {
+        painter.drawGlyphRun(m_run.origin, *run);
+        return;
+    }
+    painter.setFont(m_runFont);
     painter.drawText(m_run.origin, m_run.text);
 }
 
@@ -134,7 +213,7 @@ void PainterSurface::print(std::string_view text, bool lineEnd)
             // The current position is the text's top-left corner; Qt draws at the baseline.
             painter.drawText(QPointF(toUnits(m_x), toUnits(m_y) + baseline(measured)), shown);
         }
-        m_x += static_cast<float>(measured.horizontalAdvance(shown) * twipsPerUnit());
+        m_x += static_cast<float>(advance(shown) * twipsPerUnit());
         m_run.endX = m_x;
     }
     if (lineEnd) {

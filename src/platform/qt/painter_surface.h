@@ -11,7 +11,12 @@
 #include <QPainter>
 #include <QString>
 
-#include <optional>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+
+#include <memory>
+#include <vector>
 
 namespace lumbra::platform::qt {
 
@@ -91,15 +96,29 @@ private:
         float endX = 0;        // twips: where the next joined text must start
         quint64 style = 0;     // m_style when the run began
     };
+    // The measurements of one font: texts are measured once while the font is
+    // in use (a listing repeats its keywords and names on every page).
+    struct FontMeasures {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> advances;  // painter units
+        QRawFont raw;                     // for the glyph runs; invalid until the first is made
+        QHash<QString, QGlyphRun> runs;   // the texts drawn, shaped once
+    };
+    // The text as glyphs in the run's font; empty when the font has no raw form.
+    const QGlyphRun* glyphRun(FontMeasures& font, const QString& text);
     const QFontMetricsF& metrics();
+    double advance(const QString& text);
+    FontMeasures& measures();
     void fontChanged();
     bool joinRun(const QString& shown);
 
+    std::vector<std::unique_ptr<FontMeasures>> m_measures;  // one per font used, most recent last
+    FontMeasures* m_current = nullptr;                      // the current font's; null until needed
     TextRun m_run;
     QFont m_runFont;  // the font and colour the pending run is drawn in
     output::Color m_runColor = 0;
     quint64 m_style = 0;  // grows with every font or colour change
-    std::optional<QFontMetricsF> m_metrics;
     QFont m_font;
     output::Color m_color = 0;
     int m_drawWidth = 1;
