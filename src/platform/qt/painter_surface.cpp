@@ -135,58 +135,14 @@ bool PainterSurface::joinRun(const QString& shown)
     return true;
 }
 
-const QGlyphRun* PainterSurface::glyphRun(FontMeasures& font, const QString& text)
-{
-    const auto known = font.runs.constFind(text);
-    if (known != font.runs.constEnd())
-        return &known.value();
-    if (!font.raw.isValid()) {
-        // Styles the raw font cannot carry are drawn as text.
-        if (font.font.underline() || font.font.strikeOut())
-            return nullptr;
-        font.raw = QRawFont::fromFont(font.font);
-        if (!font.raw.isValid())
-            return nullptr;
-    }
-    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0))
-        return nullptr;  // a character the face lacks: shaping finds a fallback
-    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    QPointF at(0, 0);
-    for (const QPointF& step : advances) {
-        positions.append(at);
-        at += step;
-    }
-    if (font.runs.size() >= MaxTextsMeasured)
-        font.runs.clear();
-    QGlyphRun run;
-    run.setRawFont(font.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    return &font.runs.insert(text, run).value();
-}
-
 void PainterSurface::flushText()
 {
     if (!m_run.active)
         return;
     m_run.active = false;
     QPainter& painter = activePainter();
-    painter.setPen(toQColor(m_runColor));
-    // Shaped once per text and font: the glyphs of a keyword are found once a document.
-    const QFont saved = m_font;
-    m_font = m_runFont;
-    m_current = nullptr;
-    const QGlyphRun* run = glyphRun(measures(), m_run.text);
-    m_font = saved;
-    m_current = nullptr;
-    if (run != nullptr) {
-        painter.drawGlyphRun(m_run.origin, *run);
-        return;
-    }
     painter.setFont(m_runFont);
+    painter.setPen(toQColor(m_runColor));
     painter.drawText(m_run.origin, m_run.text);
 }
 

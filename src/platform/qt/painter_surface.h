@@ -11,9 +11,7 @@
 #include <QPainter>
 #include <QString>
 
-#include <QGlyphRun>
 #include <QHash>
-#include <QRawFont>
 
 #include <memory>
 #include <vector>
@@ -102,11 +100,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> advances;  // painter units
-        QRawFont raw;                     // for the glyph runs; invalid until the first is made
-        QHash<QString, QGlyphRun> runs;   // the texts drawn, shaped once
     };
-    // The text as glyphs in the run's font; empty when the font has no raw form.
-    const QGlyphRun* glyphRun(FontMeasures& font, const QString& text);
     const QFontMetricsF& metrics();
     double advance(const QString& text);
     FontMeasures& measures();
