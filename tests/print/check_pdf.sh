@@ -25,14 +25,15 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 out="$work/pdf"
-"$lmbr" --pdf="$out" "$examples/LEDGER.MAK" "$examples/INVOICE.BAS" >"$work/stdout" 2>"$work/stderr"
+# A project after another file, and twice: each word is printed on its own.
+"$lmbr" --pdf="$out" "$examples/INVOICE.BAS" "$examples/LEDGER.MAK" "$examples/LEDGER.MAK" >"$work/stdout" 2>"$work/stderr"
 status=$?
 [ "$status" -eq 0 ] || fail "lmbr --pdf exited $status: $(cat "$work/stderr")"
 for name in LEDGER.MAK LEDGER.FRM LEDGER.BAS INVOICE.BAS; do
     grep -qx "$out/$name.pdf" "$work/stdout" || fail "$name.pdf not reported on standard output"
     [ "$(head -c 4 "$out/$name.pdf" 2>/dev/null)" = "%PDF" ] || fail "$name.pdf is not a PDF"
 done
-[ "$(wc -l < "$work/stdout")" -eq 4 ] || fail "expected 4 paths, got: $(cat "$work/stdout")"
+[ "$(wc -l < "$work/stdout")" -eq 7 ] || fail "expected 7 paths, got: $(cat "$work/stdout")"
 ls "$out" | grep -q '\.part$' && fail "a partial PDF was left behind"
 
 # Pages of one PDF as text files page-N.txt; prints the page count.
