@@ -1,6 +1,7 @@
 #include "documents/startup_printer.h"
 
 #include "documents/app_state.h"
+#include "documents/settings.h"
 #include "documents/settings_records.h"
 #include "platform/printer.h"
 #include "platform/services.h"
@@ -87,7 +88,12 @@ std::vector<std::string> PrinterFontList()
 void InitDefaultPrinter()
 {
     SettingsState& settings = Settings();
+    const std::string chosen = chosenPrinterSetting();
+    if (platform::PrinterService* printer = platform::services().printer; printer != nullptr && !chosen.empty())
+        printer->choosePrinter(chosen);
     GetDefaultPrinter();
+    if (!chosen.empty() && settings.PrinterName != chosen)
+        support::LobWrite("ChosenPrinter=|" + chosen + "| is not available; the default printer is used");
     std::vector<std::string> fonts;
     if (!settings.PrinterName.empty()) {
         fonts = PrinterFontList();

@@ -72,6 +72,7 @@ struct ProgramInfo {
 
 class PrinterService;     // platform/printer.h
 class FileDialogService;  // platform/file_dialog.h
+class PrintSetupService;  // platform/print_setup.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -80,6 +81,7 @@ struct Services {
     HelpService* help = nullptr;
     PrinterService* printer = nullptr;
     FileDialogService* fileDialog = nullptr;
+    PrintSetupService* printSetup = nullptr;
     ProgramInfo program;
 };
 

@@ -12,7 +12,11 @@
 #include "output/print_area.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
+#include "platform/print_setup.h"
 #include "platform/qt/display_surface.h"
+#include "platform/qt/pdf_folder.h"
+#include "platform/qt/print_setup_qt.h"
+#include "platform/services.h"
 #include "platform/qt/printer_surface.h"
 #include "support/global.h"
 #include "support/logging.h"
@@ -24,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,6 +85,8 @@ LumbraApp::~LumbraApp()
         output::Output().DisplayPicture = nullptr;
     if (m_printer && output::Output().Printer == m_printer.get())
         output::Output().Printer = nullptr;
+    if (m_printSetup && platform::services().printSetup == m_printSetup.get())
+        platform::services().printSetup = nullptr;
     delete m_notice.data();
 }
 
@@ -134,6 +139,14 @@ void LumbraApp::connectCommands()
 {
     LMBR& window = *m_window;
     window.setCommand("mnuFilExit", [this] { documents::LmbbCloseApp(*this); });
+    if (platform::services().printSetup == nullptr) {
+        m_printSetup = std::make_unique<platform::qt::QtPrintSetupService>(&window);
+        platform::services().printSetup = m_printSetup.get();
+    }
+    window.setCommand("mnuFilPrintSetup", [this] {
+        output::LmbbPrintSetup(*this);
+        enableControls();
+    });
     window.setCommand("mnuHelContents", [this] { showHelp(platform::HelpCommand::Contents); });
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
@@ -188,18 +201,31 @@ void LumbraApp::showHelp(int command)
 void LumbraApp::validatePrinterFonts()
 {
     // The default printer's surface, measured on before anything is printed.
-    // FIXME: the built-in PDF printer writes into the working folder until the
-    // print command chooses its folder.
-    const documents::SettingsState& settings = documents::Settings();
-    if (settings.PrinterAvailable && !m_printer) {
-        const QString name = QString::fromStdString(settings.PrinterName);
-        m_printer = settings.PrinterName == platform::BuiltInPdfPrinterName
-                        ? platform::qt::PrinterSurface::pdf(QDir::currentPath())
-                        : std::make_unique<platform::qt::PrinterSurface>(name);
-        output::Output().Printer = m_printer.get();
-    }
+    if (documents::Settings().PrinterAvailable && !m_printer)
+        usePrinterSurface();
     if (output::Output().Printer != nullptr)
         output::ValidateAllPrinterFonts(true);
+}
+
+void LumbraApp::usePrinterSurface()
+{
+    const documents::SettingsState& settings = documents::Settings();
+    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    if (settings.PrinterAvailable) {
+        // The PDF printer's folder is made when a document is printed into it.
+        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
+                      ? platform::qt::PrinterSurface::pdf(platform::qt::effectivePdfFolder(settings.PdfFolder))
+                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+    }
+    output::OutputShared& out = output::Output();
+    out.Printer = surface.get();
+    out.RefreshPrinterCache = true;
+    m_printer = std::move(surface);
+}
+
+void LumbraApp::setPageLayoutEnabled(bool enabled)
+{
+    m_window->setPageLayoutAllowed(enabled);
 }
 
 void LumbraApp::computePrintArea()

@@ -4,6 +4,7 @@
 
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
+#include "output/chosen_printer.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_window.h"
 
@@ -16,6 +17,7 @@ class QApplication;
 namespace lumbra::platform::qt {
 class DisplaySurface;
 class PrinterSurface;
+class QtPrintSetupService;
 }
 
 namespace lumbra::ui {
@@ -25,8 +27,9 @@ class LMBRDisplay;
 class DisplayScrollBar;
 class LabelRecordView;
 
-// Also the reading driver's view of the main window as a whole.
-class LumbraApp : public documents::AppHost, public documents::NavigationHost {
+// Also the reading driver's view of the main window as a whole, and what Print
+// Setup changes in it.
+class LumbraApp : public documents::AppHost, public documents::NavigationHost, public output::PrintSetupHost {
 public:
     LumbraApp();
     ~LumbraApp() override;
@@ -77,6 +80,10 @@ public:
     void unloadMainWindow() override;
     void endProgram() override;
 
+    // Print Setup.
+    void setPageLayoutEnabled(bool enabled) override;
+    void usePrinterSurface() override;
+
 private:
     void connectCommands();
     void connectNavigation();
@@ -88,6 +95,7 @@ private:
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;
+    std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
