@@ -2,12 +2,12 @@
 
 #include "documents/app_state.h"
 #include "support/global.h"
-#include "ui/event_guard.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -23,6 +23,37 @@ ModalRunner& installedRunner()
 
 }  // namespace
 
+QPushButton* commandButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QVBoxLayout* okCancelHelpColumn(QDialog* dialog, const char* tag, uint32_t helpContext,
+                                const std::vector<QPushButton*>& own)
+{
+    QPushButton* cmdOK = commandButton(dialog, "cmdOK", "OK");
+    cmdOK->setDefault(true);
+    QPushButton* cmdCancel = commandButton(dialog, "cmdCancel", "Cancel");
+    QPushButton* cmdHelp = commandButton(dialog, "cmdHelp", "Help");
+    connectClick(cmdOK, tag, "cmdOK_Click", [dialog] { dialog->accept(); });
+    connectClick(cmdCancel, tag, "cmdCancel_Click", [dialog] { dialog->reject(); });
+    connectHelpButton(cmdHelp, tag, helpContext);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(cmdOK);
+    column->addWidget(cmdCancel);
+    if (!own.empty())
+        column->addSpacing(12);
+    for (QPushButton* button : own)
+        column->addWidget(button);
+    column->addStretch(1);
+    column->addWidget(cmdHelp);
+    return column;
+}
+
 void centreOnScreen(QWidget* window)
 {
     const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
@@ -33,14 +64,11 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
-void connectHelpButton(QPushButton* help, uint32_t context)
+void connectHelpButton(QPushButton* help, const char* tag, uint32_t context)
 {
     help->setVisible(!documents::App().HelpFileName.empty());
-    const std::string tag = help->window()->objectName().toStdString();
-    QObject::connect(help, &QPushButton::clicked, help, [tag, context] {
-        handleEvent(tag, "cmdHelp_Click",
-                    [context] { support::zbHelpContext(documents::App().HelpFileName, static_cast<int32_t>(context)); });
-    });
+    connectClick(help, tag, "cmdHelp_Click",
+                 [context] { support::zbHelpContext(documents::App().HelpFileName, static_cast<int32_t>(context)); });
 }
 
 int runModal(QDialog& dialog)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,13 +45,6 @@ QLabel* plainLabel(QWidget* parent, const char* name)
     return label;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* made = named(new QPushButton(caption, parent), name);
-    made->setAutoDefault(false);
-    return made;
-}
-
 }  // namespace
 
 LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
@@ -61,12 +55,15 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
     m_lblPrinter = plainLabel(this, "lblPrinter");
     m_chkCurrent = named(new QRadioButton("&Current File", this), "chkCurrent");
     m_chkAll = named(new QRadioButton("&All Files", this), "chkAll");
-    m_cmdSelect = button(this, "cmdSelect", "&Select Procs...");
+    m_cmdSelect = commandButton(this, "cmdSelect", "&Select Procs...");
     m_lblProcs = plainLabel(this, "lblProcs");
     auto* range = new QGroupBox("Print", this);
     auto* rangeRows = new QGridLayout(range);
     rangeRows->addWidget(m_chkCurrent, 0, 0);
     rangeRows->addWidget(m_cmdSelect, 0, 1);
+    // Under the option's text, not its button: it describes the current file.
+    m_lblProcs->setIndent(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
     rangeRows->addWidget(m_lblProcs, 1, 0, 1, 2);
     rangeRows->addWidget(m_chkAll, 2, 0);
     rangeRows->setColumnStretch(0, 1);
@@ -79,15 +76,6 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
     m_lblReading = plainLabel(this, "lblReading");
     m_reading = std::make_unique<LabelRecordView>(m_lblReading);
 
-    QPushButton* cmdOK = button(this, "cmdOK", "OK");
-    cmdOK->setDefault(true);
-    QPushButton* cmdCancel = button(this, "cmdCancel", "Cancel");
-    QPushButton* cmdHelp = button(this, "cmdHelp", "Help");
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdHelp);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(m_lblPrinter);
@@ -98,17 +86,11 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
     fields->addWidget(m_lblReading);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fields, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelHelpColumn(this, Tag, platform::HelpContext::Print));
 
-    const auto onClick = [this](QAbstractButton* which, const char* event, auto handler) {
-        connect(which, &QAbstractButton::clicked, this, [event, handler] { handleEvent(Tag, event, handler); });
-    };
-    onClick(m_chkCurrent, "chkCurrent_Click", [this] { optionChosen(); });
-    onClick(m_chkAll, "chkAll_Click", [this] { optionChosen(); });
-    onClick(m_cmdSelect, "cmdSelect_Click", [this] { LmbbLMBRPrintSelectProc(*this); });
-    onClick(cmdOK, "cmdOK_Click", [this] { accept(); });
-    onClick(cmdCancel, "cmdCancel_Click", [this] { reject(); });
-    connectHelpButton(cmdHelp, platform::HelpContext::Print);
+    connectClick(m_chkCurrent, Tag, "chkCurrent_Click", [this] { optionChosen(); });
+    connectClick(m_chkAll, Tag, "chkAll_Click", [this] { optionChosen(); });
+    connectClick(m_cmdSelect, Tag, "cmdSelect_Click", [this] { LmbbLMBRPrintSelectProc(*this); });
 }
 
 LMBRPrint::~LMBRPrint() = default;

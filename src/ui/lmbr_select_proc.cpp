@@ -19,14 +19,6 @@ namespace {
 constexpr const char* Tag = "LMBRSelectProc";
 constexpr int ProcIndexRole = Qt::UserRole;
 
-QPushButton* button(QWidget* dialog, const char* name, const char* caption)
-{
-    auto* made = new QPushButton(caption, dialog);
-    made->setObjectName(name);
-    made->setAutoDefault(false);
-    return made;
-}
-
 }  // namespace
 
 LMBRSelectProc::LMBRSelectProc(QWidget* parent) : QDialog(parent)
@@ -41,38 +33,19 @@ LMBRSelectProc::LMBRSelectProc(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel("&Procs", this);
     label->setBuddy(m_lstProc);
 
-    QPushButton* cmdAll = button(this, "cmdAll", "&All");
-    QPushButton* cmdNone = button(this, "cmdNone", "&None");
-    QPushButton* cmdOK = button(this, "cmdOK", "OK");
-    cmdOK->setDefault(true);
-    QPushButton* cmdCancel = button(this, "cmdCancel", "Cancel");
-    QPushButton* cmdHelp = button(this, "cmdHelp", "Help");
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addSpacing(12);
-    buttons->addWidget(cmdAll);
-    buttons->addWidget(cmdNone);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdHelp);
+    QPushButton* cmdAll = commandButton(this, "cmdAll", "&All");
+    QPushButton* cmdNone = commandButton(this, "cmdNone", "&None");
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(label);
     listColumn->addWidget(m_lstProc, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(listColumn, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelHelpColumn(this, Tag, platform::HelpContext::SelectProc, {cmdAll, cmdNone}));
 
-    const auto onClick = [this](QPushButton* which, const char* event, auto handler) {
-        connect(which, &QPushButton::clicked, this, [event, handler] { handleEvent(Tag, event, handler); });
-    };
-    onClick(cmdAll, "cmdAll_Click", [this] { m_lstProc->selectAll(); });
-    onClick(cmdNone, "cmdNone_Click", [this] { m_lstProc->clearSelection(); });
-    onClick(cmdOK, "cmdOK_Click", [this] { accept(); });
-    onClick(cmdCancel, "cmdCancel_Click", [this] { reject(); });
+    connectClick(cmdAll, Tag, "cmdAll_Click", [this] { m_lstProc->selectAll(); });
+    connectClick(cmdNone, Tag, "cmdNone_Click", [this] { m_lstProc->clearSelection(); });
     connect(m_lstProc, &QListWidget::itemDoubleClicked, this,
             [this] { handleEvent(Tag, "lstProc_DblClick", [this] { accept(); }); });
-    connectHelpButton(cmdHelp, platform::HelpContext::SelectProc);
 }
 
 void LMBRSelectProc::fill(const std::vector<bool>& Selected)

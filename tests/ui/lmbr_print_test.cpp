@@ -6,6 +6,7 @@
 
 #include "documents/app_state.h"
 #include "documents/reading_driver.h"
+#include "platform/services.h"
 #include "support/global.h"
 #include "support/status.h"
 #include "ui/lmbr_print.h"
@@ -358,6 +359,34 @@ TEST_F(LmbrPrintTest, EnterIsOkAndEscapeIsCancel)
         });
         EXPECT_EQ(runPrint().status, row.status) << row.key;
     }
+}
+
+TEST_F(LmbrPrintTest, HelpShowsEachDialogsOwnContext)
+{
+    struct Help : platform::HelpService {
+        Help() : previous(platform::services().help) { platform::services().help = this; }
+        ~Help() override { platform::services().help = previous; }
+        void winHelp(const std::string& file, int command, uint32_t data) override
+        {
+            asked.push_back(file + " " + std::to_string(command) + " " + std::to_string(data));
+        }
+        platform::HelpService* previous;
+        std::vector<std::string> asked;
+    } help;
+    documents::App().HelpFileName = "/opt/lumbra/LMBR.html";
+    readAll();
+    script
+        .then([](QDialog& print) {
+            EXPECT_FALSE(control<QPushButton>(print, "cmdHelp")->isHidden());
+            click(print, "cmdHelp");
+            click(print, "cmdSelect");
+        })
+        .then([](QDialog& select) {
+            EXPECT_FALSE(control<QPushButton>(select, "cmdHelp")->isHidden());
+            click(select, "cmdHelp");
+        });
+    runPrint();
+    EXPECT_EQ(help.asked, (std::vector<std::string>{"/opt/lumbra/LMBR.html 1 320", "/opt/lumbra/LMBR.html 1 330"}));
 }
 
 }  // namespace
