@@ -85,6 +85,13 @@ std::vector<std::string> PrinterFontList()
     }
 }
 
+std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts)
+{
+    platform::PrinterService* printer = platform::services().printer;
+    const auto clean = [printer](const std::string& face) { return printer == nullptr || printer->printsCleanly(face); };
+    return platform::DefaultPrinterFontName(fonts, clean, printer != nullptr ? printer->substituteFor("Courier") : "");
+}
+
 void InitDefaultPrinter()
 {
     SettingsState& settings = Settings();
@@ -107,7 +114,7 @@ void InitDefaultPrinter()
     std::string& fontName = App().DefaultPrinterFontName;
     fontName.clear();
     if (settings.PrinterAvailable)
-        fontName = platform::DefaultPrinterFontName(fonts);
+        fontName = ChooseDefaultPrinterFont(fonts);
     else
         support::ShowMessage(NoPrinterSelected);
     support::LobWrite("DefaultPrinterFontName=|" + fontName + "|");

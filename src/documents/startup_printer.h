@@ -15,6 +15,10 @@ void GetDefaultPrinter();
 // printer cannot be asked (printer error 482). Other errors pass on.
 std::vector<std::string> PrinterFontList();
 
+// The default printer font among the current printer's faces: its clean
+// Courier face, as platform::DefaultPrinterFontName chooses.
+std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts);
+
 // Start-up steps for the printer: the printer chosen in an earlier session's
 // Print Setup made the platform's default, GetDefaultPrinter, the font count (with its
 // message when it is 0), PrinterAvailable, and the default printer font

@@ -63,7 +63,7 @@ void takeNewPrinter(PrintSetupHost& host)
     support::LobWrite("PrinterFonts=" + support::n(static_cast<long long>(fonts.size())));
     settings.PrinterAvailable = !fonts.empty();
     if (settings.PrinterAvailable)
-        documents::App().DefaultPrinterFontName = platform::DefaultPrinterFontName(fonts);
+        documents::App().DefaultPrinterFontName = documents::ChooseDefaultPrinterFont(fonts);
 
     // A surface for the new printer stands in for the blank line that made the
     // old printer object take up the new device: nothing is printed here.

@@ -67,7 +67,11 @@ public:
 struct ProgramInfo {
     std::string name;       // executable base name, "LMBR" for the usual name
     std::string directory;  // the executable's directory, ending with the separator
-    std::string commandLine;
+    // The words after the program's name, each whole as the shell gave it
+    // (a name with blanks stays one word).
+    std::vector<std::string> arguments;
+    // --pdf=DIR: print with the built-in PDF printer into DIR; empty otherwise.
+    std::string pdfFolder;
 };
 
 class PrinterService;     // platform/printer.h

@@ -172,19 +172,6 @@ TEST_F(PrintSetupDialogTest, APdfFolderSettingStandsForOneFolder)
         EXPECT_EQ(qt::effectivePdfFolder(row.setting), row.folder) << row.setting;
 }
 
-TEST_F(PrintSetupDialogTest, ThePdfFolderIsCreatedWhenMissing)
-{
-    const std::filesystem::path folder = root / "a" / "b";
-    EXPECT_EQ(qt::PdfOutputFolder(folder.string()), folder.string());
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(qt::PdfOutputFolder(folder.string()), folder.string()) << "an existing folder is fine";
-
-    const std::filesystem::path file = root / "file";
-    std::ofstream(file) << "x";
-    EXPECT_EQ(qt::PdfOutputFolder(file.string()), "");
-    EXPECT_EQ(qt::PdfOutputFolder((file / "below").string()), "");
-}
-
 TEST(QtPrinterChoice, TheChosenPrinterIsTheDefaultWhileItExists)
 {
     lumbra::testing::ensureQtApplication();

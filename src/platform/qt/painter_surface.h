@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <optional>
+
 namespace lumbra::platform::qt {
 
 class PainterSurface : public output::Surface {
@@ -38,11 +40,11 @@ public:
     bool fontItalic() const override;
     void setFontItalic(bool on) override;
     bool fontStrikeThru() const override { return m_font.strikeOut(); }
-    void setFontStrikeThru(bool on) override { m_font.setStrikeOut(on); }
+    void setFontStrikeThru(bool on) override;
     bool fontUnderline() const override { return m_font.underline(); }
-    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    void setFontUnderline(bool on) override;
     output::Color foreColor() const override { return m_color; }
-    void setForeColor(output::Color color) override { m_color = color; }
+    void setForeColor(output::Color color) override;
 
     std::vector<std::string> fonts() const override;
 
@@ -72,7 +74,32 @@ protected:
     double toUnits(float twips) const { return twips / twipsPerUnit(); }
     void resetPosition() { m_x = m_y = 0; }
 
+    // Texts printed one after another on the same line in the same font and
+    // colour are drawn as one run (with the blanks between them), which costs
+    // a paint engine such as PDF's far less than one call a token. A device
+    // that joins runs draws the pending run before anything else is drawn.
+    virtual bool joinsTextRuns() const { return false; }
+    void flushText();
+    void dropText() { m_run.active = false; }
+
 private:
+    struct TextRun {
+        bool active = false;
+        QString text;
+        QPointF origin;        // painter units, at the baseline
+        float y = 0;           // twips: the line the run is on
+        float endX = 0;        // twips: where the next joined text must start
+        quint64 style = 0;     // m_style when the run began
+    };
+    const QFontMetricsF& metrics();
+    void fontChanged();
+    bool joinRun(const QString& shown);
+
+    TextRun m_run;
+    QFont m_runFont;  // the font and colour the pending run is drawn in
+    output::Color m_runColor = 0;
+    quint64 m_style = 0;  // grows with every font or colour change
+    std::optional<QFontMetricsF> m_metrics;
     QFont m_font;
     output::Color m_color = 0;
     int m_drawWidth = 1;

@@ -1,7 +1,6 @@
 #include "platform/qt/pdf_folder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace lumbra::platform::qt {
@@ -24,14 +23,6 @@ QString effectivePdfFolder(const std::string& setting)
     if (QDir::isRelativePath(folder))
         return QDir::cleanPath(QDir(QDir::homePath()).filePath(folder));
     return QDir::cleanPath(folder);
-}
-
-std::string PdfOutputFolder(const std::string& setting)
-{
-    const QString folder = effectivePdfFolder(setting);
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return {};
-    return folder.toStdString();
 }
 
 }  // namespace lumbra::platform::qt

@@ -1,4 +1,5 @@
-// The folder the built-in PDF printer writes into when printing from the window.
+// The folder the built-in PDF printer writes into when printing from the
+// window (ui::PdfOutputFolder adds --pdf=DIR; the surface makes the folder).
 #pragma once
 
 #include <QString>
@@ -14,10 +15,5 @@ QString documentsFolder();
 // setting is empty; "~" and "~/..." in the home folder; any other relative
 // path under the home folder, never the process's working folder.
 QString effectivePdfFolder(const std::string& setting);
-
-// The effective folder of the setting (documents::Settings().PdfFolder when
-// printing from the window), created with its parents when missing. "" when it
-// neither exists nor can be created (the caller tells the user).
-std::string PdfOutputFolder(const std::string& setting);
 
 }  // namespace lumbra::platform::qt

@@ -15,6 +15,10 @@ public:
     // Every printer prints the faces of the font database: Qt embeds or
     // rasterises them itself, whatever the device.
     std::vector<std::string> fontNames(const std::string& printerName) override;
+    // Clean: lines at most twice the size, more than one style, and a plain
+    // style whose "l" does not lean.
+    bool printsCleanly(const std::string& face) override;
+    std::string substituteFor(const std::string& face) override;
 
 private:
     std::string m_chosen;
