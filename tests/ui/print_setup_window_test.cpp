@@ -1,6 +1,8 @@
-// File / Print Setup in the main window: the chosen printer replaces the
-// printer surface the program measures and prints on, and is kept in LMBR.INI.
+// File / Print Setup and File / Print in the main window: the chosen printer
+// replaces the printer surface the program measures and prints on, and is kept
+// in LMBR.INI; the print dialog's choice is what gets printed.
 #include "documents/startup_fixture.h"
+#include "doubles/file_dialog_double.h"
 #include "doubles/print_setup_double.h"
 #include "doubles/qt_application.h"
 
@@ -9,12 +11,15 @@
 #include "output/output_state.h"
 #include "platform/qt/printer_surface.h"
 #include "platform/qt/profile_qt.h"
+#include "ui/dialog_script.h"
 #include "ui/lmbr_app.h"
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QListWidget>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace lumbra;
 
@@ -91,4 +96,46 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
     dialog.cancel();
     setup->trigger();
     EXPECT_EQ(output::Output().Printer, surface) << "a cancel keeps the surface";
+}
+
+TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
+{
+    documents::InitApp(app);
+    useSystemWinIni();
+    const std::filesystem::path folder = settings.root / "listings";
+    dialog.choose("Lumbra PDF", folder.string());
+    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
+    ASSERT_TRUE(print->isEnabled());
+
+    lumbra::testing::DialogScript script;
+    script
+        .then([](QDialog& dialog) {
+            lumbra::testing::click(dialog, "cmdSelect");
+            lumbra::testing::click(dialog, "cmdOK");
+        })
+        .then([](QDialog& select) {
+            auto* list = lumbra::testing::control<QListWidget>(select, "lstProc");
+            ASSERT_EQ(list->count(), 2);
+            list->item(1)->setSelected(true);
+            lumbra::testing::click(select, "cmdOK");
+        });
+    print->trigger();
+    EXPECT_EQ(script.shown, (std::vector<std::string>{"LMBRPrint", "LMBRSelectProc"}));
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    const std::filesystem::path pdf = folder / "TWO.BAS.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << "the folder chosen in Print Setup, made when needed";
+    const std::string text = readFile(pdf);
+    EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+    const std::vector<documents::ProcEntry>& procs = documents::Reading().vLmbProc;
+    ASSERT_EQ(procs.size(), 2u);
+    EXPECT_FALSE(procs[0].Selected[documents::Print]);
+    EXPECT_TRUE(procs[1].Selected[documents::Print]);
+    EXPECT_GT(procs[1].PrintedPage, 0) << "Second was printed";
+    EXPECT_EQ(procs[0].PrintedPage, 0) << "First was not";
 }
