@@ -25,8 +25,15 @@ struct PrinterIdentity {
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
-    // The system's default printer, or the built-in PDF printer when there is none.
+    // The printer chosen with choosePrinter while it still exists; otherwise the
+    // system's default printer, or the built-in PDF printer when there is none.
     virtual PrinterIdentity defaultPrinter() = 0;
+    // Every printer the user can choose: the system's, then the built-in PDF printer.
+    virtual std::vector<PrinterIdentity> printers() = 0;
+    // Makes the named printer the one defaultPrinter answers; "" goes back to
+    // the system's default. A name the platform does not know is kept, and
+    // answered once such a printer appears.
+    virtual void choosePrinter(const std::string& name) = 0;
     // The faces the named printer can print, in the platform's order. Empty for a
     // printer the platform does not know; throws PlatformError 482 when the
     // printer cannot be asked.

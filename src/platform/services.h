@@ -76,6 +76,7 @@ struct ProgramInfo {
 
 class PrinterService;     // platform/printer.h
 class FileDialogService;  // platform/file_dialog.h
+class PrintSetupService;  // platform/print_setup.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -84,6 +85,7 @@ struct Services {
     HelpService* help = nullptr;
     PrinterService* printer = nullptr;
     FileDialogService* fileDialog = nullptr;
+    PrintSetupService* printSetup = nullptr;
     ProgramInfo program;
 };
 

@@ -14,14 +14,17 @@
 #include "output/print_driver.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
-#include "platform/services.h"
+#include "platform/print_setup.h"
 #include "platform/qt/display_surface.h"
+#include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
+#include "platform/services.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_navigation.h"
+#include "ui/lmbr_print.h"
 #include "ui/lmbr_print_status.h"
 #include "ui/lmbr_views.h"
 
@@ -90,6 +93,8 @@ LumbraApp::~LumbraApp()
         output::Output().DisplayPicture = nullptr;
     if (m_printer && output::Output().Printer == m_printer.get())
         output::Output().Printer = nullptr;
+    if (m_printSetup && platform::services().printSetup == m_printSetup.get())
+        platform::services().printSetup = nullptr;
     delete m_notice.data();
 }
 
@@ -142,6 +147,14 @@ void LumbraApp::connectCommands()
 {
     LMBR& window = *m_window;
     window.setCommand("mnuFilExit", [this] { documents::LmbbCloseApp(*this); });
+    if (platform::services().printSetup == nullptr) {
+        m_printSetup = std::make_unique<platform::qt::QtPrintSetupService>(&window);
+        platform::services().printSetup = m_printSetup.get();
+    }
+    window.setCommand("mnuFilPrintSetup", [this] {
+        output::LmbbPrintSetup(*this);
+        enableControls();
+    });
     window.setCommand("mnuHelContents", [this] { showHelp(platform::HelpCommand::Contents); });
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
@@ -168,6 +181,13 @@ void LumbraApp::connectPrintCommands()
     };
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
     const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
+    if (!m_printDialog) {
+        m_printDialog = [this](PrintChoice& choice, bool isProject) {
+            LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
+                                       isProject, m_window.get());
+            return support::Status == support::StatusDialogOK;
+        };
+    }
     // Each command ends by forgetting a Cancel that came too late to stop anything.
     m_window->setCommand("mnuFilPrint", [this, finished] {
         LmbbPrint(*this, m_printDialog, finished);
@@ -237,16 +257,31 @@ void LumbraApp::showHelp(int command)
 void LumbraApp::validatePrinterFonts()
 {
     // The default printer's surface, measured on before anything is printed.
-    const documents::SettingsState& settings = documents::Settings();
-    if (settings.PrinterAvailable && !m_printer) {
-        const QString name = QString::fromStdString(settings.PrinterName);
-        m_printer = settings.PrinterName == platform::BuiltInPdfPrinterName
-                        ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
-                        : std::make_unique<platform::qt::PrinterSurface>(name);
-        output::Output().Printer = m_printer.get();
-    }
+    if (documents::Settings().PrinterAvailable && !m_printer)
+        usePrinterSurface();
     if (output::Output().Printer != nullptr)
         output::ValidateAllPrinterFonts(true);
+}
+
+void LumbraApp::usePrinterSurface()
+{
+    const documents::SettingsState& settings = documents::Settings();
+    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    if (settings.PrinterAvailable) {
+        // The PDF printer's folder is made when a document is printed into it.
+        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
+                      ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
+                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+    }
+    output::OutputShared& out = output::Output();
+    out.Printer = surface.get();
+    out.RefreshPrinterCache = true;
+    m_printer = std::move(surface);
+}
+
+void LumbraApp::setPageLayoutEnabled(bool enabled)
+{
+    m_window->setPageLayoutAllowed(enabled);
 }
 
 void LumbraApp::computePrintArea()

@@ -4,6 +4,7 @@
 
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
+#include "output/chosen_printer.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_print_commands.h"
 #include "ui/lmbr_project.h"
@@ -18,6 +19,7 @@ class QApplication;
 namespace lumbra::platform::qt {
 class DisplaySurface;
 class PrinterSurface;
+class QtPrintSetupService;
 }
 
 namespace lumbra::ui {
@@ -28,8 +30,9 @@ class DisplayScrollBar;
 class LabelRecordView;
 class LMBRPrintStatus;
 
-// Also the reading driver's view of the main window as a whole.
-class LumbraApp : public documents::AppHost, public documents::NavigationHost {
+// Also the reading driver's view of the main window as a whole, and what Print
+// Setup changes in it.
+class LumbraApp : public documents::AppHost, public documents::NavigationHost, public output::PrintSetupHost {
 public:
     LumbraApp();
     ~LumbraApp() override;
@@ -39,7 +42,8 @@ public:
     LMBR* window() const { return m_window.get(); }
     LMBRAbout* startupNotice() const { return m_notice.data(); }
     LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
-    // The print dialog File / Print runs; none prints the current file whole.
+    // The print dialog File / Print runs: LMBRPrint unless another is set first;
+    // an empty one prints the current file whole.
     void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
     LMBRProject* projectWindow() const { return m_project.data(); }
 
@@ -84,6 +88,10 @@ public:
     void unloadMainWindow() override;
     void endProgram() override;
 
+    // Print Setup.
+    void setPageLayoutEnabled(bool enabled) override;
+    void usePrinterSurface() override;
+
 private:
     void connectCommands();
     void connectNavigation();
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;
+    std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;

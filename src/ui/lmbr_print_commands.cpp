@@ -7,12 +7,11 @@
 #include "output/contents.h"
 #include "output/output_state.h"
 #include "output/print_driver.h"
+#include "platform/qt/pdf_folder.h"
 #include "platform/services.h"
 #include "support/logging.h"
 #include "support/status.h"
 
-#include <QDir>
-#include <QStandardPaths>
 
 namespace lumbra::ui {
 
@@ -169,12 +168,7 @@ std::string PdfOutputFolder()
 {
     if (const std::string& folder = platform::services().program.pdfFolder; !folder.empty())
         return folder;
-    if (const std::string& folder = Settings().PdfFolder; !folder.empty())
-        return QDir::cleanPath(QDir::home().absoluteFilePath(QString::fromStdString(folder))).toStdString();
-    QString documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documentsFolder.isEmpty())
-        documentsFolder = QDir::homePath();
-    return documentsFolder.toStdString();
+    return platform::qt::effectivePdfFolder(Settings().PdfFolder).toStdString();
 }
 
 }  // namespace lumbra::ui

@@ -365,8 +365,9 @@ TEST_F(PrintDriverTest, ContentsEntriesWithLeaderDotsAndReferences)
             ++references;
             EXPECT_EQ(p.x + 2 * 120, 11520);
         }
-        if (p.text.find_first_not_of('.') == std::string::npos)
+        if (p.text.find_first_not_of('.') == std::string::npos) {
             EXPECT_EQ(static_cast<int>(p.x) % 120, 0) << "dots start at a multiple of their width";
+        }
     }
     EXPECT_EQ(references, 3);
     // The long entry's dots start at the left margin on the next line.

@@ -76,13 +76,15 @@ TEST(DefaultPrinterFontName, ACourierThatPrintsBadlyGivesWayToOneThatPrintsClean
 TEST_F(QtServicesTest, AFaceThatPrintsCleanlyIsToldFromOneThatLeans)
 {
     qt::QtPrinterService printer;
-    if (QFontDatabase::families().contains("Liberation Mono"))
+    if (QFontDatabase::families().contains("Liberation Mono")) {
         EXPECT_TRUE(printer.printsCleanly("Liberation Mono"));
+    }
     // Debian's Courier Prime files all claim the plain style; the platform then
     // draws the italic file for every request.
     const QStringList styles = QFontDatabase::styles("Courier Prime");
-    if (styles.size() == 1)
+    if (styles.size() == 1) {
         EXPECT_FALSE(printer.printsCleanly("Courier Prime"));
+    }
     EXPECT_FALSE(printer.substituteFor("Courier").empty());
 }
 

@@ -28,23 +28,43 @@ std::string withoutCommas(const QString& text)
     return result.trimmed().toStdString();
 }
 
-}  // namespace
-
-PrinterIdentity QtPrinterService::defaultPrinter()
+PrinterIdentity systemPrinter(const QPrinterInfo& info)
 {
-    // --pdf=DIR prints with the built-in printer, whatever the system's default.
-    if (!services().program.pdfFolder.empty())
-        return pdfPrinter();
-    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-    if (system.isNull() || system.printerName().isEmpty())
-        return pdfPrinter();
     PrinterIdentity printer;
-    printer.name = withoutCommas(system.printerName());
-    printer.driver = withoutCommas(system.makeAndModel());
+    printer.name = withoutCommas(info.printerName());
+    printer.driver = withoutCommas(info.makeAndModel());
     if (printer.driver.empty())
         printer.driver = "CUPS";
     printer.port = "CUPS:" + printer.name;
     return printer;
+}
+
+}  // namespace
+
+PrinterIdentity QtPrinterService::defaultPrinter()
+{
+    // --pdf=DIR prints with the built-in printer, whatever the system's default or the chosen one.
+    if (!services().program.pdfFolder.empty() || m_chosen == BuiltInPdfPrinterName)
+        return pdfPrinter();
+    if (!m_chosen.empty()) {
+        const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(m_chosen));
+        if (!chosen.isNull())
+            return systemPrinter(chosen);
+    }
+    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    if (system.isNull() || system.printerName().isEmpty())
+        return pdfPrinter();
+    return systemPrinter(system);
+}
+
+std::vector<PrinterIdentity> QtPrinterService::printers()
+{
+    std::vector<PrinterIdentity> all;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        if (!info.printerName().isEmpty())
+            all.push_back(systemPrinter(info));
+    all.push_back(pdfPrinter());
+    return all;
 }
 
 std::vector<std::string> QtPrinterService::fontNames(const std::string& printerName)
