@@ -72,9 +72,12 @@ std::string trimmedRight(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// The heading of a page that is not a contents page: line 1 on the document's
-// first page only, the arabic page number, and the caption.
-void headingWithCaption(float& y, HeadingLines& lines, const std::string& status, const std::string& caption)
+void formatFileNameAndFileDate(std::string& Line, const std::string& full);
+
+// The heading of a page that is not a contents page: line 1 (naming `file`) on
+// the document's first page only, the arabic page number, and the caption.
+void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, const std::string& status,
+                        const std::string& caption)
 {
     ShowPrintStatus(status);
     if (Printing().PageNumber == 0)
@@ -84,7 +87,7 @@ void headingWithCaption(float& y, HeadingLines& lines, const std::string& status
         return;
     try {
         if (Printing().PageNumber == 0)
-            PrintHeadingFormatFileNameAndFileDate(lines[1]);
+            formatFileNameAndFileDate(lines[1], file);
         PrintHeadingFormatPageNumberAndPrintTime(lines[2], false, static_cast<int16_t>(Printing().PageNumber + 1));
         if (caption.empty())
             lines[3].clear();
@@ -157,7 +160,7 @@ void PrintHeadingSource(float& y, int16_t RecordIndex)
         if (which >= 0 && static_cast<size_t>(which) < index.size())
             caption = index[static_cast<size_t>(which)].Name;
     }
-    headingWithCaption(y, printing.SourceHeading,
+    headingWithCaption(y, printing.SourceHeading, currentFileName(),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), currentFileName()),
                        caption);
 }
@@ -165,7 +168,7 @@ void PrintHeadingSource(float& y, int16_t RecordIndex)
 void PrintHeadingProject(float& y)
 {
     PrintShared& printing = Printing();
-    headingWithCaption(y, printing.ProjectHeading,
+    headingWithCaption(y, printing.ProjectHeading, fileName(1),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), fileName(1)),
                        "PROJECT FILE");
 }
@@ -173,7 +176,8 @@ void PrintHeadingProject(float& y)
 void PrintHeadingProjectProcContents(float& y)
 {
     PrintShared& printing = Printing();
-    headingWithCaption(y, printing.ProjectContentsHeading,
+    // The project's pages name the project, whichever member is shown.
+    headingWithCaption(y, printing.ProjectContentsHeading, fileName(1),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), fileName(1)),
                        "PROJECT CONTENTS");
 }
@@ -245,11 +249,17 @@ void PrintHeading(float& y, const HeadingLines& Lines)
 
 void PrintHeadingFormatFileNameAndFileDate(std::string& Line)
 {
+    formatFileNameAndFileDate(Line, currentFileName());
+}
+
+namespace {
+
+void formatFileNameAndFileDate(std::string& Line, const std::string& full)
+{
     const documents::HeadingOptions& options = Settings().HeadingOptions;
     Line.clear();
     if (!options.FileName)
         return;
-    const std::string full = currentFileName();
     std::string name = options.FullFileName ? full : full.substr(full.find_last_of("/\\") + 1);
     std::string date;
     struct stat info {};
@@ -275,6 +285,8 @@ void PrintHeadingFormatFileNameAndFileDate(std::string& Line)
     const long long k = space > 0 ? static_cast<long long>((W - width(name) - dateWidth) / space) : 0;
     Line = name + blanks(k) + date;
 }
+
+}  // namespace
 
 void PrintHeadingFormatPageNumberAndPrintTime(std::string& Line, bool AsRoman, int16_t Page)
 {

@@ -296,6 +296,20 @@ TEST_F(PrintDriverTest, HeadingBlockAndStatusText)
     EXPECT_EQ(option->y, 720 + 4 * Line + Line / 2);
 }
 
+TEST_F(PrintDriverTest, ProjectPagesNameTheProjectWhicheverMemberIsShown)
+{
+    documents::FileSetShared& files = documents::FileSet();
+    files.yFile = {"", "/src/P.MAK", "/src/MAIN.BAS"};
+    files.ProjectOpen = true;
+    files.CurrentFile = 2;
+    float y = 0;
+    output::PrintHeadingProjectProcContents(y);
+    const std::vector<Placed> all = placed();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[0].text.rfind("/src/P.MAK", 0), 0u) << all[0].text;
+    EXPECT_NE(all[2].text.find("PROJECT CONTENTS"), std::string::npos);
+}
+
 TEST_F(PrintDriverTest, PageTexts)
 {
     struct Row {
