@@ -142,11 +142,9 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
             area.Left = left;
             if (!anyShown) {
                 shown.firstDrawn = r;
-                if (connect) {
-                    reopenEnclosingConnectors(documents::Display, area, r,
-                                              Settings().FormatOptions[documents::Display]);
-                    ControlLinesAtTop(documents::Display, area, store.Records[static_cast<size_t>(r - 1)].Indent);
-                }
+                // The connectors open at the top come from the source, not from the screen drawn before.
+                if (connect)
+                    restartConnectorsAt(documents::Display, area, r, Settings().FormatOptions[documents::Display]);
             }
             anyShown = true;
             int32_t wraps = 0;
