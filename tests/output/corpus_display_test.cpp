@@ -1,7 +1,8 @@
 // The screen display over the real files of the corpus (skipped when it is
 // absent): every screenful reached by paging down from the top is drawn again
 // by a jump from a later screen, and the two drawings agree, with connectors
-// and with auto-indent on and off; the last screenful paged to is a full one.
+// and with auto-indent on and off; the last screenful paged to is a full one,
+// the one End shows.
 #include "display_fixture.h"
 
 #include <algorithm>
@@ -52,14 +53,17 @@ protected:
         measure();
     }
 
-    // What the screen shows: text, token backgrounds and lines, without the attribute changes
-    // between them (those depend on what the screen before left set).
+    // What the screen shows since the picture was last cleared: text, token backgrounds and lines,
+    // without the attribute changes between them (those depend on what the screen before left set).
     std::vector<std::string> drawing() const
     {
         std::vector<std::string> shown;
-        for (const std::string& s : display.script)
-            if (s.rfind("text ", 0) == 0 || s.rfind("line ", 0) == 0 || s.rfind("box ", 0) == 0)
+        for (const std::string& s : display.script) {
+            if (s == "clear")
+                shown.clear();
+            else if (s.rfind("text ", 0) == 0 || s.rfind("line ", 0) == 0 || s.rfind("box ", 0) == 0)
                 shown.push_back(s);
+        }
         return shown;
     }
 
@@ -79,6 +83,13 @@ TEST_F(CorpusDisplayTest, EveryScreenfulLooksTheSameWhenPagedToAndWhenJumpedTo)
                 if (output::Display().EndOnScreen)
                     break;
                 ASSERT_LT(paged.size(), 2000U) << path << ": paging reaches the end";
+            }
+            // The last screenful paged to is full: one record higher and the end is no longer whole.
+            const int16_t last = paged.back().first;
+            EXPECT_EQ(showFrom(-1), last) << path << ": End";
+            if (last > 1) {
+                showFrom(static_cast<int16_t>(last - 1));
+                EXPECT_FALSE(output::Display().EndOnScreen) << path << " from record " << last - 1;
             }
             support::Status = support::Reason = 0;
             for (auto it = paged.rbegin(); it != paged.rend(); ++it) {

@@ -77,6 +77,18 @@ protected:
         output::LmbbDisplayFile(record);
         return record;
     }
+    // The script lines of one kind drawn since the picture was last cleared: what the screen shows.
+    std::vector<std::string> shown(const std::string& word) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& s : display.script) {
+            if (s == "clear")
+                lines.clear();
+            else if (s.rfind(word + " ", 0) == 0)
+                lines.push_back(s);
+        }
+        return lines;
+    }
     // Page Down as the main window does it: a large step on; reaching the maximum asks for the last screenful.
     int16_t pageDown()
     {

@@ -4,6 +4,7 @@
 #include "display_fixture.h"
 
 #include "documents/file_set.h"
+#include "documents/reading_driver.h"
 #include "output/connectors.h"
 
 #include <cstdio>
@@ -154,6 +155,85 @@ TEST_F(DisplayTest, WithoutAutoIndentABlocksLineStaysPutWhereverTheScreenBegins)
         }
     }
     EXPECT_GT(vertical, 8);
+}
+
+// Paging down to the end, End and a taller picture all show a full last screenful:
+// the one that ends with the file's last record whole.
+TEST_F(DisplayTest, PagingToTheEndShowsAFullLastScreenful)
+{
+    display.height = 10 * Line;  // 10 records
+    open(lines(100));
+    for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
+        ASSERT_LT(top, 100);
+    EXPECT_EQ(reading().TopRecord, 91) << "records 91 to 100 fill the screen";
+    EXPECT_EQ(shown("text").size(), 30U) << "ten records of three tokens";
+    EXPECT_EQ(bar.max, 91);
+    EXPECT_EQ(showFrom(-1), 91) << "End";
+    EXPECT_EQ(showFrom(97), 91) << "a start inside the last screenful";
+
+    display.height = 20 * Line;  // a taller window
+    EXPECT_EQ(showFrom(-1), 81);
+    EXPECT_EQ(bar.max, 81);
+    EXPECT_EQ(showFrom(85), 81);
+}
+
+// Choosing a procedure that lies in the last screenful shows that screenful and
+// leaves the maximum where it is; the choice stays selected.
+TEST_F(DisplayTest, AProcedureInTheLastScreenfulDoesNotRaiseAKnownMaximum)
+{
+    std::string text;
+    for (int p = 1; p <= 8; ++p)
+        text += "Sub P" + std::to_string(p) + " ()\r\nx = 1\r\nEnd Sub\r\n";
+    format(documents::Display).Separator = false;
+    display.height = 10 * Line;
+    open(text);
+    host.onScroll = [this](int16_t record) {
+        bar.val = std::min(record, bar.max);
+        showFrom(bar.val == bar.max ? -1 : bar.val);
+    };
+    showFrom(-1);
+    ASSERT_EQ(reading().TopRecord, 15) << "24 records: 15 to 24 fill the screen";
+    for (int step = 0; step < 5; ++step)
+        documents::cmdProcNext_Click();
+    EXPECT_EQ(bar.max, 15);
+    EXPECT_EQ(reading().TopRecord, 15);
+    EXPECT_EQ(list.items[static_cast<size_t>(list.current)], "P8") << "the chosen procedure stays selected";
+}
+
+// A project listing's last screenful is as full as a source file's.
+TEST_F(DisplayTest, AProjectsLastScreenfulIsFull)
+{
+    documents::FileSet().yFile.push_back("/tmp/P.MAK");
+    documents::FileSet().CurrentFile = 1;
+    documents::FileSet().ProjectOpen = true;
+    output::Display().ProjectLines.assign(1, std::string());
+    for (int i = 1; i <= 60; ++i)
+        output::Display().ProjectLines.push_back("FILE" + std::to_string(i) + ".BAS");
+    display.height = 10 * Line;
+    showFrom(1);
+    EXPECT_EQ(showFrom(-1), 51) << "lines 51 to 60";
+    EXPECT_EQ(reading().BottomRecord, 60);
+    EXPECT_EQ(bar.max, 51);
+    for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
+        ASSERT_LT(top, 60);
+    EXPECT_EQ(reading().TopRecord, 51);
+}
+
+// A short file whose first record is taller than the picture can still be scrolled to its second.
+TEST_F(DisplayTest, AFirstRecordTallerThanThePictureStillScrollsToTheNext)
+{
+    display.height = 3 * Line;
+    display.width = 20 * RecordingSurface::CharWidth12;
+    open("X = \"" + std::string(200, 'W') + "\"\r\nY = 2\r\n");
+    int16_t all = -1;
+    documents::LmbbParseRecord(all, nullptr);  // read to its end, as the print dialog's procedure list does
+    ASSERT_FALSE(documents::App().InputFile);
+    EXPECT_EQ(showFrom(1), 1);
+    EXPECT_FALSE(output::Display().EndOnScreen);
+    EXPECT_GE(bar.max, 2);
+    EXPECT_TRUE(output::DisplayScrollable());
+    EXPECT_EQ(showFrom(2), 2);
+    EXPECT_NE(display.joined().find("\"Y\""), std::string::npos);
 }
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)

@@ -311,3 +311,30 @@ TEST_F(LmbrDisplayTest, AProjectFileIsShownAsAListingWithoutProcedures)
     const auto* picture = dynamic_cast<ui::DisplayPicture*>(picShow());
     EXPECT_GE(colours(picture->image()).size(), 2U);
 }
+
+TEST_F(LmbrDisplayTest, PagingDownToTheEndOfALongFormShowsAFullLastScreen)
+{
+    const std::string form = std::string(LUMBRA_CORPUS_DIR) + "/SPG-NEWS/TEXTVIEW.FRM";
+    if (!std::filesystem::exists(form))
+        GTEST_SKIP() << "no corpus file " << form;
+    dialog.choose({form});
+    app.getFilesToProcess();
+    const documents::ReadingShared& reading = documents::Reading();
+    for (int presses = 0; presses < 100 && !output::Display().EndOnScreen; ++presses)
+        press(Qt::Key_PageDown);
+    ASSERT_TRUE(output::Display().EndOnScreen);
+    const int16_t top = reading.TopRecord;
+    EXPECT_EQ(bar()->maximum(), top);
+    EXPECT_GT(reading.BottomRecord - top, bar()->pageStep() / 2) << "more than a few records on the last screen";
+    press(Qt::Key_End);
+    EXPECT_EQ(reading.TopRecord, top) << "End shows the same last screen";
+    press(Qt::Key_Up);
+    EXPECT_FALSE(output::Display().EndOnScreen) << "one record higher the last record is no longer whole";
+
+    window()->resize(900, 900);  // taller: the last screen starts higher
+    QCoreApplication::processEvents();
+    press(Qt::Key_End);
+    EXPECT_LT(reading.TopRecord, top);
+    EXPECT_EQ(bar()->maximum(), reading.TopRecord);
+    EXPECT_TRUE(output::Display().EndOnScreen);
+}
