@@ -268,6 +268,28 @@ TEST_F(ReaderTest, TooManyTokensStopsWithoutTouchingEarlierRecords)
     EXPECT_EQ(store.RecordCount, 10924);
 }
 
+// The store's limits are the files' limits: 32766 tokens, and 32766 records before the end record.
+TEST_F(ReaderTest, AFileOfExactly32766OneTokenLinesIsReadWhole)
+{
+    std::string text;
+    for (int i = 0; i < 32766; ++i)
+        text += "x\r\n";
+    EXPECT_TRUE(read(text));
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    EXPECT_EQ(store.TokenCount, 32766);
+    EXPECT_EQ(texts(32766), std::vector<std::string>{"x"});
+    EXPECT_TRUE(isEndOfFileRecord(record(32767)));
+    EXPECT_EQ(store.RecordCount, 32767);
+
+    // One line more: the line that does not fit becomes the substitute, and the end record still follows.
+    EXPECT_FALSE(read(text + "x\r\n"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("record: 32766."), std::string::npos) << sink.shown[0].text;
+    EXPECT_EQ(texts(32766), std::vector<std::string>{"???InvalidRecord???"});
+    EXPECT_TRUE(isEndOfFileRecord(record(32767)));
+    EXPECT_EQ(store.RecordCount, 32767);
+}
+
 TEST_F(ReaderTest, ManyRecordsGrowTheRecordArray)
 {
     std::string text;
