@@ -107,13 +107,13 @@ void cmdProcNext_Click()
         LmbbGetNextProc(record);
         target = last;
         if (reading.RecordLabel != nullptr)
-            reading.RecordLabel->show("Record:" + n(record));
+            reading.RecordLabel->show(RecordLabelText(record));
     }
     if (target != current) {
         selectAndShow(target);
         if (current < last && reading.RecordLabel != nullptr) {
             const int entry = std::min<int>(target, upperBound());
-            reading.RecordLabel->show("Record:" + n(reading.vLmbProc[static_cast<size_t>(entry)].Record));
+            reading.RecordLabel->show(RecordLabelText(reading.vLmbProc[static_cast<size_t>(entry)].Record));
         }
     }
     if (reading.Host != nullptr)

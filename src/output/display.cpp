@@ -427,7 +427,7 @@ void drawScreenful(int16_t& Record)
     if (!project && !chosenProcedureShownBelowTop())
         documents::SelectProcOfTopRecord();
     if (reading.RecordLabel != nullptr)
-        reading.RecordLabel->show("Record: " + n(reading.TopRecord));
+        reading.RecordLabel->show(documents::RecordLabelText(reading.TopRecord));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_LT(documents::App().Store.RecordCount, 100) << "the first screen reads only what it shows";
     EXPECT_GT(bar.max, 1000) << "estimated from the share of the file read, plus the large change";
     EXPECT_LT(bar.max, 1050);
-    EXPECT_EQ(label.last(), "Record:  1");
+    EXPECT_EQ(label.last(), "Record: 1");
 
     EXPECT_EQ(showFrom(-1), 961);
     EXPECT_EQ(bar.max, 961) << "once the end was on screen the maximum is the first record of that screenful";

@@ -122,7 +122,7 @@ TEST_F(LmbrDisplayTest, AFileChosenInTheOpenDialogIsShownIndentedAndColoured)
     ASSERT_EQ(dialog.requests.size(), 1U);
     EXPECT_EQ(dialog.requests[0].title, "File(s) to Process");
     EXPECT_EQ(window()->windowTitle().toStdString(), "Lumbra for Visual Basic - LEDGER.BAS");
-    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record:  1");
+    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record: 1");
     ASSERT_GE(procs()->count(), 2);
     EXPECT_EQ(procs()->itemText(0).toStdString(), "<Declarations>");
     EXPECT_EQ(procs()->currentIndex(), 0);
@@ -173,7 +173,7 @@ TEST_F(LmbrDisplayTest, KeysScrollTheDisplayAndEndShowsTheLastScreen)
     EXPECT_EQ(bar()->value(), bar()->maximum()) << "no further than the maximum";
     press(Qt::Key_Home);
     EXPECT_EQ(reading.TopRecord, 1);
-    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record:  1");
+    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record: 1");
 }
 
 TEST_F(LmbrDisplayTest, TheWheelScrollsThreeRecordsANotch)
