@@ -3,6 +3,7 @@
 // by a jump from a later screen, and the two drawings agree, with connectors
 // and with auto-indent on and off; the last screenful paged to is a full one,
 // the one End shows.
+#include "corpus_files.h"
 #include "display_fixture.h"
 
 #include <algorithm>
@@ -15,23 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using documents::Display;
-
-std::vector<fs::path> corpusSources()
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    const fs::path root = LUMBRA_CORPUS_DIR;
-    if (!fs::is_directory(root, ec))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (entry.is_regular_file() && (ext == ".BAS" || ext == ".FRM" || ext == ".CLS"))
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 std::string bytesOf(const fs::path& path)
 {
@@ -53,19 +37,9 @@ protected:
         measure();
     }
 
-    // What the screen shows since the picture was last cleared: text, token backgrounds and lines,
-    // without the attribute changes between them (those depend on what the screen before left set).
-    std::vector<std::string> drawing() const
-    {
-        std::vector<std::string> shown;
-        for (const std::string& s : display.script) {
-            if (s == "clear")
-                shown.clear();
-            else if (s.rfind("text ", 0) == 0 || s.rfind("line ", 0) == 0 || s.rfind("box ", 0) == 0)
-                shown.push_back(s);
-        }
-        return shown;
-    }
+    // What the screen shows, without the attribute changes between the drawing
+    // (those depend on what the screen before left set).
+    std::vector<std::string> drawing() const { return shown({"text", "line", "box"}); }
 
     std::vector<fs::path> m_files;
 };

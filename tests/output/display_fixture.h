@@ -16,7 +16,9 @@
 #include "output/display.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace lumbra::testing {
 
@@ -77,14 +79,16 @@ protected:
         output::LmbbDisplayFile(record);
         return record;
     }
-    // The script lines of one kind drawn since the picture was last cleared: what the screen shows.
-    std::vector<std::string> shown(const std::string& word) const
+    // The script lines of the given kinds drawn since the picture was last cleared: what the screen shows.
+    std::vector<std::string> shown(std::initializer_list<std::string_view> words) const
     {
         std::vector<std::string> lines;
         for (const std::string& s : display.script) {
             if (s == "clear")
                 lines.clear();
-            else if (s.rfind(word + " ", 0) == 0)
+            else if (std::any_of(words.begin(), words.end(), [&s](std::string_view word) {
+                         return s.size() > word.size() && s.compare(0, word.size(), word) == 0 && s[word.size()] == ' ';
+                     }))
                 lines.push_back(s);
         }
         return lines;

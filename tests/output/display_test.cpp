@@ -166,7 +166,7 @@ TEST_F(DisplayTest, PagingToTheEndShowsAFullLastScreenful)
     for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
         ASSERT_LT(top, 100);
     EXPECT_EQ(reading().TopRecord, 91) << "records 91 to 100 fill the screen";
-    EXPECT_EQ(shown("text").size(), 30U) << "ten records of three tokens";
+    EXPECT_EQ(shown({"text"}).size(), 30U) << "ten records of three tokens";
     EXPECT_EQ(bar.max, 91);
     EXPECT_EQ(showFrom(-1), 91) << "End";
     EXPECT_EQ(showFrom(97), 91) << "a start inside the last screenful";
