@@ -21,9 +21,10 @@ struct DisplayShared {
     bool DisplayActive = false;     // a screenful is being drawn; a second request is dropped
     bool PrintingActive = false;    // a print job runs: the display does nothing
     int16_t FirstShownRecord = 0;   // first record the view options show; 0 until known
-    bool DisplaySizeKnown = false;  // the scroll bar's maximum is fixed for this picture size
+    bool DisplaySizeKnown = false;  // LastScreenfulStart is measured for this picture size
     float LastScaleWidth = 0;       // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
+    int16_t LastScreenfulStart = 0;  // first record of the last screenful, while DisplaySizeKnown
     bool EndOnScreen = false;  // the last screenful reached the end record (or last project line)
 
     // Installed by the main window: show the finished picture (and focus it when fit).
@@ -36,7 +37,8 @@ DisplayShared& Display();
 // Record is the first record (or project line) actually drawn.
 void LmbbDisplayFile(int16_t& Record);
 
-// Redraws from TopRecord when a file is shown.
+// Redraws from TopRecord when a file is shown (after a resize or a change of
+// fonts or options: the last screenful is measured again).
 void DisplayFile();
 
 // One project-file line at area.Top; Wraps counts the extra output lines.

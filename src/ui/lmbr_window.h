@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QMenu;
 class QPushButton;
 class QScrollBar;
@@ -108,6 +109,7 @@ private:
 
     // The navigation row and the display area (filled by the display code).
     QWidget* m_central = nullptr;
+    QLayout* m_navigationRow = nullptr;
     QLabel* m_lblFile = nullptr;
     QPushButton* m_cmdFilePrev = nullptr;
     QPushButton* m_cmdFileNext = nullptr;

@@ -26,6 +26,24 @@ TEST_F(ScreenFontTest, SubstitutedFaceFallsBackToTheScreensFirstFace)
     EXPECT_EQ(a.FontSize, 12);
 }
 
+// Windows face names that are not installed take the face the platform substitutes for them
+// (fontconfig: Courier a monospaced face, Arial a metric-compatible sans) before any fall-back.
+TEST_F(ScreenFontTest, AFaceThePlatformSubstitutesIsTakenBeforeTheFallBack)
+{
+    display.fontList = {"C059", "Liberation Mono", "Liberation Sans", "Nimbus Mono PS"};
+    display.substitutes = {{"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"},
+                           {"Arial", "Liberation Sans"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"},
+        {"Liberation Sans", "Liberation Sans"}, {"No Such Face", "C059"}};
+    for (const auto& [requested, taken] : cases) {
+        documents::ElementAttributes a = attributes(documents::KeyWords, Display);
+        a.FontName = requested;
+        output::LmbbValidateScreenFont(a);
+        EXPECT_EQ(a.FontName, taken) << requested;
+    }
+}
+
 TEST_F(ScreenFontTest, RefusedFaceFallsBackToo)
 {
     display.fontList = {"Arial", "Courier"};

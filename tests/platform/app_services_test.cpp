@@ -8,6 +8,7 @@
 #include "platform/qt/services_qt.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <QPrinterInfo>
 
@@ -159,6 +160,10 @@ TEST_F(QtServicesTest, HelpViewerOpensAtContextAnchors)
                                    Fonts, Colors, Dialect, FileExt, Debug, CommandLine})
         EXPECT_TRUE(anchors.contains(QString("context-%1").arg(context))) << context;
     EXPECT_TRUE(anchors.contains("help-on-help"));
+    // The search label's "&" marks its access key (to the search field), it is not shown.
+    const auto* label = help.window()->findChild<QLabel*>("lblSearch");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), help.window()->findChild<QWidget*>("txtSearch"));
 
     help.winHelp(HelpFile, platform::HelpCommand::HelpOnHelp, 0);
     EXPECT_EQ(help.shownAnchor(), "help-on-help");

@@ -226,6 +226,8 @@ void PainterSurface::setFontName(const std::string& name)
     if (family.isEmpty())
         refuse();
     m_font.setFamily(family);
+    // Where no face of that name is installed the platform substitutes one: a Courier stays monospaced.
+    m_font.setStyleHint(family.startsWith("courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
     fontChanged();
 }
 
