@@ -186,6 +186,20 @@ struct PrinterCheck {
         show = true;
         support::Status = support::StatusInvalidData;
     }
+    // A face that is not installed (a Windows name such as Courier New) is
+    // printed in the face the platform substitutes for it, as on the screen;
+    // one that is installed but refused, or no substitute, makes the font unusable.
+    void takeSubstitute()
+    {
+        const std::string substitute = printer.fontName();
+        bool installed = false;
+        for (const std::string& face : printer.fonts())
+            installed = installed || SameFontFace(a.FontName, face);
+        if (installed || isBlank(substitute))
+            throw support::ApplicationError{};
+        LobWrite(" FontName " + a.FontName + " is printed as " + substitute);
+        a.FontName = substitute;
+    }
     // Steps 2 and 8: false when the font cannot be used at all.
     bool essentialSteps(int step)
     {
@@ -193,7 +207,7 @@ struct PrinterCheck {
             if (step == 2) {
                 printer.setFontName(a.FontName);
                 if (!SameFontFace(a.FontName, printer.fontName()))
-                    throw support::ApplicationError{};
+                    takeSubstitute();
             } else if (printer.textWidth("A") == 0) {
                 throw support::ApplicationError{};
             }

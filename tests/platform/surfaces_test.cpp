@@ -258,7 +258,7 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
     }
 }
 
-TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndRefusesAMissingOne)
+TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndSubstitutesAMissingOne)
 {
     QTemporaryDir folder;
     std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
@@ -275,12 +275,14 @@ TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndRefusesAMissingOne
     EXPECT_EQ(a.FontSize, 11);
     EXPECT_TRUE(sink.shown.empty());
 
-    a.FontName = "No Such Face Lumbra";
+    // A face that is not installed prints in the face the platform substitutes.
+    a.FontName = "Courier New";
     output::LmbbValidatePrinterFont(a, false);
-    EXPECT_FALSE(output::Output().PrinterFontsValid);
-    EXPECT_EQ(support::Status, support::StatusInvalidData);
-    ASSERT_EQ(sink.shown.size(), 1U);
-    EXPECT_NE(sink.shown[0].text.find("Lumbra's Printing functions are disabled."), std::string::npos);
+    EXPECT_TRUE(output::Output().PrinterFontsValid);
+    EXPECT_EQ(support::Status, 0);
+    EXPECT_FALSE(a.FontName.empty());
+    EXPECT_NE(a.FontName, "Courier New");
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)
