@@ -174,3 +174,32 @@ TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
               std::string::npos)
         << text;
 }
+
+TEST_F(IniFileTest, TracePackagesShowsTheSupportRoutinesButNotTheStringPieces)
+{
+    lumbra::testing::TempSettingsFolder temp;  // a private folder for the log
+    platform::services().profile = &profile;
+    const auto logFile = temp.root / "trace.log";
+    LobEnd();
+    LobInit();
+    LobOpen(logFile.string(), "S");
+    Status = 0;
+    Log.LogTracePackage = true;
+    IfbReset();
+    IfbInit();
+    std::vector<std::string> words;
+    profile.set(File, "Files", "BasicExt", "BAS TXT");
+    IfbGetWordsPrivate("Files", "BasicExt", "", words, File);
+    IfbWriteLogicalPrivate("Format", "Indent.Print", true, File);
+    LobSetQueueing(0);
+    Log.LogTracePackage = false;
+    LobEnd();
+    std::ifstream in(logFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {", 001, ->IfbInit\r\n", ", 000, <-IfbInit Status= 0 Reason= 0\r\n",
+                             ", 001, ->IfbGetWordsPrivate\r\n", ", 002, ->IfbGetStringPrivate\r\n",
+                             ", 001, ->IfbWriteLogicalPrivate\r\n", ", 002, ->IfbWriteStringPrivate\r\n",
+                             ", 001, ->LobSetQueueing\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("->Stb"), std::string::npos) << "the per-token string routines stay quiet";
+}
