@@ -57,9 +57,11 @@ bool equalNoCase(const std::string& a, const std::string& b)
 // The section named by a "[name]" line; nothing for any other line.
 std::optional<std::string> sectionOf(const std::string& line)
 {
-    const std::string text = trimmed(line);
-    if (text.empty() || text.front() != '[')
+    // Most lines are keys: they are told apart without a copy.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '[')
         return std::nullopt;
+    const std::string text = trimmed(line);
     const std::size_t close = text.find(']');
     return trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
 }
@@ -244,7 +246,7 @@ private:
 std::vector<fs::path> leftoverTemporaries(const std::string& target)
 {
     const fs::path file(target);
-    const std::string prefix = "." + file.filename().string() + ".";
+    const std::string prefix = std::string(".").append(file.filename().string()).append(".");
     std::vector<fs::path> found;
     std::error_code error;
     for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), error), end;
@@ -394,7 +396,7 @@ void ProfileText::set(const std::string& section, const std::string& key, const 
     if (header == std::string::npos) {
         if (!m_lines.empty() && !trimmed(m_lines.back()).empty())
             m_lines.emplace_back();
-        m_lines.push_back("[" + sectionName(section) + "]");
+        m_lines.push_back(std::string("[").append(sectionName(section)).append("]"));
         m_lines.push_back(line);
         return;
     }
@@ -619,7 +621,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
 
         const fs::path file(target);
         const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (folder / std::string(".").append(file.filename().string()).append(".XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))

@@ -286,8 +286,9 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverWritten)
         ::lstat(file.c_str(), &after);
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
-        if (S_ISREG(after.st_mode))
+        if (S_ISREG(after.st_mode)) {
             EXPECT_EQ(temp.read("LMBR.INI"), HandEdited) << c.name << ": byte for byte";
+        }
     }
 }
 
