@@ -213,7 +213,8 @@ public:
 private:
     bool open(const std::string& target)
     {
-        m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Read access is all flock needs, so a lock file another user left can still be used.
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
         m_ownsFile = m_fd >= 0;
         if (m_fd < 0)
             m_fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
