@@ -287,6 +287,7 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverWritten)
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
         if (S_ISREG(after.st_mode)) {
+            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);  // for the test's own look
             EXPECT_EQ(temp.read("LMBR.INI"), HandEdited) << c.name << ": byte for byte";
         }
     }
