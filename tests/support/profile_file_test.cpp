@@ -222,6 +222,12 @@ TEST(ProfileFile, AFileWithOtherNamesOrAnotherOwnerKeepsThem)
     ASSERT_TRUE(temp.profile.writePrivateProfileString("Display", "Columns", "3", "LMBR.INI"));
     EXPECT_TRUE(fs::equivalent(file, other)) << "the hard link still names the settings file";
     EXPECT_EQ(ProfileText(temp.read("LMBR.INI")).find("Display", "Columns"), "3");
+    const std::string written = temp.read("LMBR.INI");
+    {
+        FileSizeLimit full(written.size());  // in place too, a full disk leaves the old file whole
+        EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "1234567890123", "LMBR.INI"));
+    }
+    EXPECT_EQ(temp.read("LMBR.INI"), written);
 
     fs::remove(other);
     if (::geteuid() != 0)
