@@ -130,14 +130,4 @@ private:
     std::string m_writeProblem;
 };
 
-// Replaces the regular file at path (or the regular file a link at path points
-// to) with bytes: a temporary file in the same folder, flushed to disk, then
-// renamed over the old one, keeping its mode and owner. Where the folder allows
-// no new file, or the file has other hard links, or its owner cannot be kept,
-// the file is rewritten in place instead, after the room for it was reserved.
-// On failure (also for an existing file marked read-only, and for anything
-// that is not a regular file) the old file is left as it was, false is
-// returned and problem, when given, says why.
-bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* problem = nullptr);
-
 }  // namespace lumbra::platform
