@@ -285,7 +285,7 @@ bool ProfileFile::writePrivateProfileString(const std::string& section, const st
     const std::string path = resolveProfilePath(file);
     const ProfileText& current = loadPrivate(path);
     if (const auto found = m_unreadable.find(path); found != m_unreadable.end()) {
-        m_writeProblem = "it could not be read (" + found->second + ")";
+        m_writeProblem = "it could not be read: " + found->second;
         return false;
     }
     // Start-up writes back many keys that already hold their value: leave the file alone then.
