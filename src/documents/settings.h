@@ -61,6 +61,18 @@ void WritePrinterFontAttrsToINIFile();
 // the window rectangle in its normal state, and the version.
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks);
 
+// Collects the settings writes made while it lives and writes the file once
+// when it ends, so that one start-up or one dialog's OK rewrites the file once.
+// Scopes nest (the outermost one writes); every writer here opens its own.
+// A refused write is reported as any other.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
+
 // Single groups, written when the user confirms the dialog that edits them.
 void writeFormatSettings();      // [Format], both media
 void writeViewSettings();        // [View] Code and FormDef, both media
@@ -74,17 +86,5 @@ void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
 
 // "Print." + PrinterName.
 std::string printerSection();
-
-// Collects the settings writes made while it lives and writes the file once
-// when it ends, so that one start-up or one dialog's OK rewrites the file once.
-// Scopes nest (the outermost one writes); every writer above opens its own.
-// A refused write is reported as any other.
-class SettingsWriteBatch {
-public:
-    SettingsWriteBatch();
-    ~SettingsWriteBatch();
-    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
-    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
-};
 
 }  // namespace lumbra::documents
