@@ -3,9 +3,11 @@
 // first run), loads and saves the current printer's section, and writes the keys
 // that dialogs and menu commands change when the user confirms them.
 //
-// A write that the platform refuses (read-only folder, full disk) is reported
-// once per session with a message naming the file; the program then goes on
-// with the settings in memory, and the file on disk stays as it was.
+// A write that the platform refuses (full disk, a file marked read-only, a
+// lock another program keeps) is reported once per session with a message
+// naming the file; the program then goes on with the settings in memory, and
+// the file on disk stays as it was. A file that exists but cannot be read is
+// reported once at start-up instead and is not written in that session.
 #pragma once
 
 #include "documents/settings_records.h"
@@ -62,6 +64,18 @@ void WritePrinterFontAttrsToINIFile();
 // At exit: the trace categories (only when the log was opened from the settings),
 // the window rectangle in its normal state, and the version.
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks);
+
+// Collects the settings writes made while it lives and writes the file once
+// when it ends, so that one start-up or one dialog's OK rewrites the file once.
+// Scopes nest (the outermost one writes); every writer here opens its own.
+// A refused write is reported as any other.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 
 // Single groups, written when the user confirms the dialog that edits them.
 void writeFormatSettings();      // [Format], both media

@@ -207,6 +207,7 @@ void InitApp(AppHost& host)
 
 int Main(AppHost& host)
 {
+    InstallTerminateHandler();
     startupModule.host = &host;
     support::Status = 0;
     support::Reason = 0;

@@ -394,3 +394,28 @@ TEST_F(StartupTest, CloseAppSavesTraceChecksWhenTheLogWasOpenedAtStart)
     EXPECT_EQ(host.count("closeHelpViewer"), 0);
     EXPECT_FALSE(support::LobIsOpen());
 }
+
+TEST_F(StartupTest, AnUntrappedErrorKeepsTheLogAndTheReport)
+{
+    // The debugging set-up: traps off, fix-ups on, a log. An error after start-up then ends the program.
+    settings.write("LMBR.INI", "[Debug]\r\nDisableErrorTraps=Yes\r\nEnableFixUpTraps=Yes\r\nLogFile=" + logName() +
+                                   "\r\nLogTraceApplication=Yes\r\n");
+    struct FailingHost : lumbra::testing::RecordingHost {
+        void getFilesToProcess() override
+        {
+            support::TraceScope trace(support::Log.LogTraceApp, "LmbbGetFilesToProcess");
+            support::RaiseStatus(static_cast<int16_t>(-support::StatusInternalError), 3);
+        }
+    } failing;
+    const std::terminate_handler previous = std::get_terminate();
+    // An error that leaves Main leaves the program's main() as well.
+    EXPECT_EXIT([&failing]() noexcept { Main(failing); }(), ::testing::KilledBySignal(SIGABRT),
+                "=====>\nLMBR has been encountered an unexpected condition.\nStatus=-6 Reason= 3");
+    std::set_terminate(previous);
+    const std::string log = readFile(logName());
+    EXPECT_NE(log.find(" =====>\r\nLMBR has been encountered an unexpected condition.\r\nStatus=-6 Reason= 3"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Procedure Call-list...\r\n->LmbbGetFilesToProcess\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("<=====\r\n"), std::string::npos) << log;
+}

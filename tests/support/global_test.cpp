@@ -1,3 +1,4 @@
+#include "doubles/locale_scope.h"
 #include "doubles/profile_double.h"
 #include "platform/help_commands.h"
 #include "platform/services.h"
@@ -131,4 +132,27 @@ TEST_F(GlobalTest, MetricMeasureOnlyForIMeasureZero)
     EXPECT_TRUE(zbIsMetricMeasure());
     profile.setWinIni("intl", "iMeasure", "1");
     EXPECT_FALSE(zbIsMetricMeasure());
+}
+
+TEST_F(GlobalTest, TheExecutableTimeKeepsItsMarkerInEveryLocale)
+{
+    std::tm time{};
+    time.tm_hour = 15;
+    time.tm_min = 7;
+    EXPECT_EQ(TwelveHourTime(time), "03:07 PM");
+    time.tm_hour = 0;
+    EXPECT_EQ(TwelveHourTime(time), "12:07 AM");
+    time.tm_hour = 12;
+    EXPECT_EQ(TwelveHourTime(time), "12:07 PM");
+
+    lumbra::testing::GermanLocale german;  // a 24-hour locale without AM/PM
+    if (!german.active())
+        GTEST_SKIP() << "no German locale and no localedef to make one";
+    lumbra::testing::TempSettingsFolder temp;  // a private folder for the stand-in executable
+    std::ofstream(temp.root / "LMBR.EXE") << "stand-in";
+    platform::services().program.name = "LMBR";
+    platform::services().program.directory = temp.root.string();
+    zbInit();
+    ASSERT_EQ(Global.ExecutableTime.size(), 8u) << Global.ExecutableTime;
+    EXPECT_TRUE(Global.ExecutableTime.ends_with("AM") || Global.ExecutableTime.ends_with("PM"));
 }
