@@ -28,7 +28,7 @@ namespace {
 
 bool aborted()
 {
-    return Status == support::StatusAborted;
+    return PrintAborted();
 }
 
 const documents::ElementAttributes& attributes(documents::OutputElement element)
@@ -142,7 +142,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
     size_t i = 0;
     while (i < index.size() && isLeadingEntry(index[i]))
         ++i;
-    try {
+    AbortOnPrinterError([&] {
         for (; i < index.size() && !aborted(); ++i) {
             const documents::ProcEntry& entry = index[i];
             if (!listed(entry, IsProject, ListAll) || entry.Record < 1 || entry.Record > source.RecordCount)
@@ -158,11 +158,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
             if (entry.PrintedPage > 0)
                 pageReference(Area, ContentsPage, IsProject, entry.PrintedPage);
         }
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
 }
 
 void PrintProcContentsProject(PageArea& Area)
@@ -175,7 +171,7 @@ void PrintProcContentsProject(PageArea& Area)
     Area.Right = printArea.Right;
     Area.Top = printArea.Bottom + 1;
     const documents::ElementAttributes& pf = attributes(documents::ProjectFile);
-    try {
+    AbortOnPrinterError([&] {
         for (int16_t J = 2; J <= files.UBound() && !aborted(); ++J) {
             if (host != nullptr)
                 host->setBusyPointer(true);
@@ -216,11 +212,7 @@ void PrintProcContentsProject(PageArea& Area)
             int16_t contentsPage = 0;
             PrintProcContents(Area, contentsPage, true, true);
         }
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
     if (host != nullptr)
         host->setBusyPointer(false);
 }
@@ -249,7 +241,7 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
 {
     const documents::ElementAttributes& pf = attributes(documents::ProjectFile);
     const float whiteSpace = Output().WhiteSpaceSize[Print];
-    try {
+    AbortOnPrinterError([&] {
         Surface& printer = MediumSurface(Print);
         SetPrinterAttributes(pf);
         if (aborted())
@@ -288,11 +280,7 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
             }
         }
         Area.Top = y + pf.LineHeight;
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
 }
 
 }  // namespace lumbra::output

@@ -85,7 +85,7 @@ void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, 
     SetPrinterAttributes(pageHeads());
     if (Status == support::StatusAborted)
         return;
-    try {
+    AbortOnPrinterError([&] {
         if (Printing().PageNumber == 0)
             formatFileNameAndFileDate(lines[1], file);
         PrintHeadingFormatPageNumberAndPrintTime(lines[2], false, static_cast<int16_t>(Printing().PageNumber + 1));
@@ -93,13 +93,9 @@ void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, 
             lines[3].clear();
         else
             PrintHeadingCenterText(caption, lines[3]);
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-        return;
-    }
-    PrintHeading(y, lines);
+    });
+    if (!PrintAborted())
+        PrintHeading(y, lines);
 }
 
 void pageCountAssertion(int printerPage)
@@ -193,17 +189,13 @@ void PrintHeadingProcContents(float& y, int16_t& ContentsPage)
     if (Status == support::StatusAborted)
         return;
     HeadingLines& lines = printing.ContentsHeading;
-    try {
+    AbortOnPrinterError([&] {
         PrintHeadingFormatFileNameAndFileDate(lines[1]);
         PrintHeadingFormatPageNumberAndPrintTime(lines[2], true, ContentsPage);
         PrintHeadingCenterText("CONTENTS", lines[3]);
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-        return;
-    }
-    PrintHeading(y, lines);
+    });
+    if (!PrintAborted())
+        PrintHeading(y, lines);
 }
 
 void PrintHeading(float& y, const HeadingLines& Lines)
@@ -211,7 +203,7 @@ void PrintHeading(float& y, const HeadingLines& Lines)
     PrintShared& printing = Printing();
     const PageArea& printArea = Output().PrintArea;
     y = 0;
-    try {
+    AbortOnPrinterError([&] {
         Surface& printer = MediumSurface(Print);
         if (printing.PageNumber != 0) {
             printer.newPage();
@@ -236,11 +228,7 @@ void PrintHeading(float& y, const HeadingLines& Lines)
             if (!Lines[i].empty())
                 printLine(Lines[i]);
         y += static_cast<float>(static_cast<long long>(std::lround(lineHeight)) / 2) + printArea.Top;
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
     if (Output().YieldToEvents)
         Output().YieldToEvents();
     if (documents::Reading().CancelRequest)

@@ -70,7 +70,7 @@ bool hasTokens(int16_t r)
 
 bool aborted()
 {
-    return Status == support::StatusAborted;
+    return PrintAborted();
 }
 
 bool procSkips(char kind)
@@ -181,6 +181,22 @@ PrintShared& Printing()
     return printShared;
 }
 
+bool PrintAborted()
+{
+    return Status == support::StatusAborted;
+}
+
+PageArea WorkingArea()
+{
+    const PageArea& printArea = Output().PrintArea;
+    PageArea area;
+    area.Bottom = printArea.Bottom;
+    area.Height = printArea.Height;
+    area.Right = printArea.Right;
+    area.Width = printArea.Width;
+    return area;
+}
+
 void ShowPrintStatus(const std::string& text)
 {
     if (printShared.ShowStatus)
@@ -248,7 +264,7 @@ void BeginPrintDocument(const std::string& name)
 void EndPrintDocument()
 {
     // A cancelled or failed document is thrown away rather than left looking complete.
-    try {
+    AbortOnPrinterError([&] {
         Surface& printer = MediumSurface(Print);
         if (aborted())
             printer.abortDocument();
@@ -257,11 +273,7 @@ void EndPrintDocument()
         const std::string written = aborted() ? std::string() : printer.documentPath();
         if (!written.empty())
             printShared.DocumentsWritten.push_back(written);
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
     Display().PrintingActive = false;
 }
 
@@ -269,7 +281,7 @@ void PrintSourceFileWholeFile(PageArea& Area)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "PrintSourceFileWholeFile");
     const documents::ViewOptions& view = Settings().ViewOptions[Print];
-    try {
+    AbortOnPrinterError([&] {
         textArea(Area);
         int16_t r = 1;
         if (!parsedUpTo(r))
@@ -295,18 +307,14 @@ void PrintSourceFileWholeFile(PageArea& Area)
             if (r == INT16_MAX || !parsedUpTo(++r))
                 break;
         }
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
 }
 
 void PrintSourceFileSelectedProcs(PageArea& Area)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "PrintSourceFileSelectedProcs");
     const documents::ViewOptions& view = Settings().ViewOptions[Print];
-    try {
+    AbortOnPrinterError([&] {
         textArea(Area);
         std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
         for (size_t i = 0; i < index.size() && !aborted(); ++i) {
@@ -332,11 +340,7 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
                     break;
             }
         }
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
 }
 
 void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
@@ -345,7 +349,7 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
     const PageArea& printArea = Output().PrintArea;
     const bool procStart = RecordIndex >= 1 && RecordIndex <= store().RecordCount &&
                            firstStatementHas(RecordIndex, Flags::ProcedureHead);
-    try {
+    AbortOnPrinterError([&] {
         if (printShared.PageNumber == 0 || RecordIndex == 1) {
             PrintHeadingSource(Area.Top, RecordIndex);
             if (aborted())
@@ -382,11 +386,7 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
             }
         }
         Area.Right = printShared.XColumn + cols.ColumnWidth;
-    } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        Status = support::StatusAborted;
-    }
+    });
 }
 
 void InstallPrintHooks()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "output/page_area.h"
+#include "support/status.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,27 @@ struct PrintShared {
 };
 
 PrintShared& Printing();
+
+// Status is StatusAborted: Cancel or a printer error ended the document.
+bool PrintAborted();
+
+// Runs body; a printer error (482) sets Status to StatusAborted and ends it,
+// any other error passes on.
+template <typename Body>
+void AbortOnPrinterError(Body&& body)
+{
+    try {
+        body();
+    } catch (const support::PlatformError& e) {
+        if (e.number != support::PlatformErrorNumber::Printer)
+            throw;
+        support::Status = support::StatusAborted;
+    }
+}
+
+// The working area of a print command: PrintArea's Bottom, Height, Right and
+// Width; Left and Top are set by the walk.
+PageArea WorkingArea();
 
 // The status-window text, when a status window is installed.
 void ShowPrintStatus(const std::string& text);

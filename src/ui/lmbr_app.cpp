@@ -493,12 +493,7 @@ bool LumbraApp::printFile()
                      documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str());
         return false;
     }
-    const output::PageArea& printArea = output::Output().PrintArea;
-    output::PageArea area;
-    area.Bottom = printArea.Bottom;
-    area.Height = printArea.Height;
-    area.Right = printArea.Right;
-    area.Width = printArea.Width;
+    output::PageArea area = output::WorkingArea();
     output::Printing().DocumentsWritten.clear();
     output::PrintFile(area, false, true, true);
     for (const std::string& file : output::Printing().DocumentsWritten) {

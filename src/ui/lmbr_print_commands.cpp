@@ -24,19 +24,7 @@ namespace {
 
 bool aborted()
 {
-    return Status == support::StatusAborted;
-}
-
-// The working area: PrintArea's bottom, height, right and width.
-output::PageArea workingArea()
-{
-    const output::PageArea& printArea = output::Output().PrintArea;
-    output::PageArea area;
-    area.Bottom = printArea.Bottom;
-    area.Height = printArea.Height;
-    area.Right = printArea.Right;
-    area.Width = printArea.Width;
-    return area;
+    return output::PrintAborted();
 }
 
 // Controls off and the status window up for the job; back when it is over,
@@ -84,7 +72,7 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
     documents::FileSetShared& files = documents::FileSet();
     if (files.CurrentFile < 1)
         return;
-    output::PageArea area = workingArea();
+    output::PageArea area = output::WorkingArea();
     documents::SettingsState& settings = Settings();
     PrintChoice choice;
     choice.ProcContents = settings.ProcContents[Print];
@@ -131,7 +119,7 @@ void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& fin
     const documents::FileSetShared& files = documents::FileSet();
     if (files.CurrentFile < 1)
         return;
-    output::PageArea area = workingArea();
+    output::PageArea area = output::WorkingArea();
     const std::string& name = files.yFile[static_cast<size_t>(files.CurrentFile)];
     PrintJob job(host, finished);
     output::BeginPrintDocument(name.substr(name.find_last_of("/\\") + 1) + ".contents");
@@ -147,7 +135,7 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
     documents::FileSetShared& files = documents::FileSet();
     if (!files.ProjectOpen || files.UBound() < 1)
         return;
-    output::PageArea area = workingArea();
+    output::PageArea area = output::WorkingArea();
     const int16_t shown = files.CurrentFile;
     {
         PrintJob job(host, finished);
