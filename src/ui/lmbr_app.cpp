@@ -138,6 +138,7 @@ void LumbraApp::connectCommands()
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
     window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+    connectOptionCommands();
 }
 
 // The navigation row: the reading driver moves through the file, the file

@@ -1,0 +1,66 @@
+// The launchers of the option dialogs: copies of the settings into the dialog,
+// and after OK the settings replaced, written and the window refreshed.
+#include "documents/file_set.h"
+#include "documents/settings.h"
+#include "documents/startup.h"
+#include "output/display.h"
+#include "support/logging.h"
+#include "support/status.h"
+#include "ui/lmbr_app.h"
+#include "ui/lmbr_format.h"
+#include "ui/lmbr_view.h"
+
+namespace lumbra::ui {
+
+using support::Status;
+
+void LumbraApp::connectOptionCommands()
+{
+    LMBR& window = *m_window;
+    window.setCommand("mnuOptFormat", [this] { LmbbSpecifyFormatOptions(); });
+    window.setCommand("mnuOptView", [this] { LmbbSpecifyViewOptions(); });
+}
+
+void LumbraApp::redrawShownFile()
+{
+    if (documents::FileSet().CurrentFile > 0)
+        output::DisplayFile();
+}
+
+void LumbraApp::LmbbSpecifyFormatOptions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyFormatOptions");
+    documents::SettingsState& settings = documents::Settings();
+    auto options = settings.FormatOptions;
+    LmbbLMBRFormatProcessDialog(options, settings.ColumnSettings, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.FormatOptions = options;
+    documents::writeFormatSettings();
+    redrawShownFile();
+}
+
+void LumbraApp::LmbbSpecifyViewOptions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyViewOptions");
+    documents::SettingsState& settings = documents::Settings();
+    auto options = settings.ViewOptions;
+    LmbbLMBRViewProcessDialog(options, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    const bool screenChanged = !(options[documents::Display] == settings.ViewOptions[documents::Display]);
+    settings.ViewOptions = options;
+    documents::writeViewSettings();
+    const int16_t shown = documents::FileSet().CurrentFile;
+    // What the screen shows decides which records the display reads: the file is read again.
+    if (screenChanged && shown > 0) {
+        documents::LmbbProcessFile(*this, shown);
+        enableControls();
+    } else {
+        redrawShownFile();
+    }
+}
+
+}  // namespace lumbra::ui

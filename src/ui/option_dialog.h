@@ -1,0 +1,88 @@
+// What every option dialog shares: its outcome in a StatusDialog... code, the
+// OK / Cancel / Help (and Restore) buttons, centring on the main window's
+// screen, the modal showing that tests replace, and focus hooks for the text
+// boxes that validate when they lose the focus.
+#pragma once
+
+#include "support/status.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace lumbra::ui {
+
+// Shows a dialog modally and returns when it is hidden. The program's runner is
+// QDialog::exec(); a test installs one that works the dialog and presses a button.
+using ModalRunner = std::function<void(QDialog&)>;
+void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
+
+class OptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // tag names the window in event traces ("LMBRFormat"); helpContext is the
+    // help file's anchor number for Help.
+    OptionDialog(const char* tag, const char* caption, int helpContext, QWidget* parent);
+
+    // Centres the dialog on its parent's screen, shows it modally and returns the
+    // button that closed it: StatusDialogOK, StatusDialogCancel or StatusDialogRestore.
+    int16_t showModal();
+    int16_t outcome() const { return m_outcome; }
+
+    QPushButton* okButton() const { return m_cmdOK; }
+    QPushButton* cancelButton() const { return m_cmdCancel; }
+
+    // Esc and the window's close button are Cancel.
+    void reject() override;
+
+protected:
+    // Runs one event handler of this window inside the event guard.
+    void onEvent(const std::string& event, const std::function<void()>& body) const;
+    // Ends the modal showing with the outcome.
+    void finish(int16_t outcome);
+    // The button row: OK (the default, Enter), Cancel, Restore when asked, Help
+    // only when a help file is known. OK runs okClicked(); Restore finishes with
+    // StatusDialogRestore.
+    QBoxLayout* makeButtonRow(bool withRestore = false);
+    virtual void okClicked() { finish(support::StatusDialogOK); }
+    // Called when cmdCancel receives the focus, before any other reaction.
+    virtual void cancelFocused() {}
+
+    const char* tag() const { return m_tag; }
+
+    // Runs handler when the widget loses the focus to another widget of this
+    // window (not when the window loses the focus, or while a validation gives
+    // the focus back). The widget that received the focus is passed.
+    void onFocusLost(QWidget* widget, std::function<void(QWidget* next)> handler);
+    // Gives the focus back to a box whose text failed its validation, once the
+    // focus change under way has ended; no box validates on the way.
+    void returnFocus(QWidget* box);
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const char* m_tag;
+    int m_helpContext;
+    int16_t m_outcome = support::StatusDialogCancel;
+    QPushButton* m_cmdOK = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    bool m_returningFocus = false;
+};
+
+// zbSelectControlsText: a box that receives the focus has its whole text
+// selected; installed once per box.
+void zbSelectControlsText(QLineEdit* box);
+
+// The widget's object name with the medium's index: "chkAutoIndent_1".
+std::string indexedName(const char* name, int index);
+
+// "Printer: " and the printer's name, or "Printer: None selected".
+std::string printerCaption();
+
+}  // namespace lumbra::ui
