@@ -84,6 +84,7 @@ private:
     void connectOptionCommands();
     void LmbbSpecifyFormatOptions();
     void LmbbSpecifyViewOptions();
+    void LmbbPageLayout();
     void redrawShownFile();
     void connectNavigation();
     void showHelp(int command);

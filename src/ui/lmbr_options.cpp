@@ -4,14 +4,20 @@
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "output/display.h"
+#include "output/output_state.h"
+#include "output/print_area.h"
+#include "support/global.h"
+#include "support/messages.h"
 #include "support/logging.h"
 #include "support/status.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_format.h"
+#include "ui/lmbr_page_layout.h"
 #include "ui/lmbr_view.h"
 
 namespace lumbra::ui {
 
+using support::Reason;
 using support::Status;
 
 void LumbraApp::connectOptionCommands()
@@ -19,6 +25,7 @@ void LumbraApp::connectOptionCommands()
     LMBR& window = *m_window;
     window.setCommand("mnuOptFormat", [this] { LmbbSpecifyFormatOptions(); });
     window.setCommand("mnuOptView", [this] { LmbbSpecifyViewOptions(); });
+    window.setCommand("mnuFilPageLayout", [this] { LmbbPageLayout(); });
 }
 
 void LumbraApp::redrawShownFile()
@@ -61,6 +68,37 @@ void LumbraApp::LmbbSpecifyViewOptions()
     } else {
         redrawShownFile();
     }
+}
+
+void LumbraApp::LmbbPageLayout()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbPageLayout");
+    documents::SettingsState& settings = documents::Settings();
+    output::OutputShared& out = output::Output();
+    // The page is measured on the printer; a printer that is named but cannot
+    // be used has no page to lay out.
+    if (!settings.PrinterAvailable || out.Printer == nullptr) {
+        support::ShowMessage("The Printer " + settings.PrinterName + " is not available." + support::LineBreak +
+                                 "Use File / Print Setup to select a Printer.",
+                             platform::MessageIcon::Exclamation);
+        return;
+    }
+    auto columns = settings.ColumnSettings[documents::Print];
+    auto headings = settings.HeadingOptions;
+    auto margins = settings.Margins;
+    LmbbLMBRPageLayoutProcessDialog(headings, margins, columns, out.PrinterDefaultArea, support::zbIsMetricMeasure(),
+                                    m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.ColumnSettings[documents::Print] = columns;
+    settings.HeadingOptions = headings;
+    settings.Margins = margins;
+    output::LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, settings.Margins,
+                                     settings.ColumnSettings[documents::Print]);
+    Status = 0;
+    Reason = 0;
+    documents::writePageLayoutSettings();
 }
 
 }  // namespace lumbra::ui
