@@ -85,6 +85,8 @@ private:
     void LmbbSpecifyFormatOptions();
     void LmbbSpecifyViewOptions();
     void LmbbPageLayout();
+    void LmbbSelectColors();
+    void LmbbSelectFonts();
     void redrawShownFile();
     void connectNavigation();
     void showHelp(int command);

@@ -42,15 +42,6 @@ enum Row : int {
     SeparatorBold,
 };
 
-QLabel* heading(QWidget* parent, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 std::string trimmed(const QLineEdit* box)
 {
     return box->text().trimmed().toStdString();
@@ -62,11 +53,11 @@ LMBRFormat::LMBRFormat(QWidget* parent) : OptionDialog("LMBRFormat", "Formatting
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
-    grid->addWidget(heading(this, "Display"), Headings, 1, Qt::AlignHCenter);
-    grid->addWidget(heading(this, "Print"), Headings, 2, Qt::AlignHCenter);
-    grid->addWidget(heading(this, "Statements"), Statements, 0);
-    grid->addWidget(heading(this, "Continuations"), Continuations, 0);
-    grid->addWidget(heading(this, "Procs "), Procs, 0);
+    grid->addWidget(headingLabel("Display", this), Headings, 1, Qt::AlignHCenter);
+    grid->addWidget(headingLabel("Print", this), Headings, 2, Qt::AlignHCenter);
+    grid->addWidget(headingLabel("Statements", this), Statements, 0);
+    grid->addWidget(headingLabel("Continuations", this), Continuations, 0);
+    grid->addWidget(headingLabel("Procs ", this), Procs, 0);
     const std::pair<Row, const char*> captions[] = {
         {AutoIndent, "AutoIndent"},           {IndentAmount, "Amount (0-10)"},
         {Connectors, "Connectors"},           {GenerateIfNeeded, "Generate if Needed "},

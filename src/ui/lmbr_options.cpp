@@ -4,6 +4,8 @@
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "output/display.h"
+#include "output/elements.h"
+#include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
 #include "support/global.h"
@@ -11,6 +13,8 @@
 #include "support/logging.h"
 #include "support/status.h"
 #include "ui/lmbr_app.h"
+#include "ui/lmbr_color.h"
+#include "ui/lmbr_font.h"
 #include "ui/lmbr_format.h"
 #include "ui/lmbr_page_layout.h"
 #include "ui/lmbr_view.h"
@@ -26,6 +30,8 @@ void LumbraApp::connectOptionCommands()
     window.setCommand("mnuOptFormat", [this] { LmbbSpecifyFormatOptions(); });
     window.setCommand("mnuOptView", [this] { LmbbSpecifyViewOptions(); });
     window.setCommand("mnuFilPageLayout", [this] { LmbbPageLayout(); });
+    window.setCommand("mnuOptColors", [this] { LmbbSelectColors(); });
+    window.setCommand("mnuOptFonts", [this] { LmbbSelectFonts(); });
 }
 
 void LumbraApp::redrawShownFile()
@@ -99,6 +105,49 @@ void LumbraApp::LmbbPageLayout()
     Status = 0;
     Reason = 0;
     documents::writePageLayoutSettings();
+}
+
+void LumbraApp::LmbbSelectColors()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSelectColors");
+    documents::SettingsState& settings = documents::Settings();
+    auto elements = settings.Elements;
+    LmbbLMBRColorProcessDialog(elements, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.Elements = elements;
+    documents::writeColorSettings();
+    redrawShownFile();
+}
+
+void LumbraApp::LmbbSelectFonts()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSelectFonts");
+    documents::SettingsState& settings = documents::Settings();
+    auto elements = settings.Elements;
+    LmbbLMBRFontProcessDialog(elements, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.Elements = elements;
+    // The printer's fonts as a whole (the dialog checked each choice on its own);
+    // their metrics follow only when all of them can be used.
+    if (output::Output().Printer != nullptr) {
+        for (int element = 1; element <= documents::ElementCount; ++element) {
+            output::LmbbValidatePrinterFont(settings.Elements[element].Attributes[documents::Print], false);
+            if (Status != 0)
+                break;
+        }
+        if (Status == 0)
+            output::GetPrinterFontMetrics();
+        Status = 0;
+    }
+    output::GetScreenFontMetrics();
+    documents::writeFontSettings();
+    // New line heights change how many records a screenful holds.
+    output::Display().DisplaySizeKnown = false;
+    redrawShownFile();
 }
 
 }  // namespace lumbra::ui

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -148,6 +149,38 @@ bool OptionDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_cmdCancel && event->type() == QEvent::FocusIn)
         onEvent("cmdCancel_GotFocus", [this] { cancelFocused(); });
     return QDialog::eventFilter(watched, event);
+}
+
+void ElementsDialog::enableRestore(bool enabled)
+{
+    findChild<QPushButton*>("cmdRestore")->setEnabled(enabled);
+}
+
+void ProcessElementsDialog(ElementsDialog& dialog, documents::ElementTable& elements)
+{
+    dialog.working() = elements;
+    int16_t outcome = support::StatusDialogCancel;
+    do {
+        dialog.DisplayCurrentChoices(documents::Display);
+        dialog.DisplayCurrentChoices(documents::Print);
+        dialog.paintSamples();
+        dialog.enableRestore(false);
+        outcome = dialog.showModal();
+        if (outcome == support::StatusDialogRestore)
+            dialog.working() = elements;
+    } while (outcome == support::StatusDialogRestore);
+    if (outcome == support::StatusDialogOK)
+        elements = dialog.working();
+    support::Status = outcome;
+}
+
+QLabel* headingLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
 }
 
 void zbSelectControlsText(QLineEdit* box)

@@ -4,6 +4,7 @@
 // boxes that validate when they lose the focus.
 #pragma once
 
+#include "documents/settings_records.h"
 #include "support/status.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <string>
 
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -64,8 +66,9 @@ protected:
     // focus change under way has ended; no box validates on the way.
     void returnFocus(QWidget* box);
 
-private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
 
     const char* m_tag;
     int m_helpContext;
@@ -74,6 +77,31 @@ private:
     QPushButton* m_cmdCancel = nullptr;
     bool m_returningFocus = false;
 };
+
+// The fonts and colours dialogs: a working copy of the elements, shown for both
+// media with samples, started again from the caller's copy by Restore.
+class ElementsDialog : public OptionDialog {
+    Q_OBJECT
+public:
+    using OptionDialog::OptionDialog;
+    documents::ElementTable& working() { return m_working; }
+    // DisplayCurrentChoices: the medium's controls show the working copy.
+    virtual void DisplayCurrentChoices(int medium) = 0;
+    virtual void paintSamples() = 0;
+    // Restore is offered once a choice was made.
+    void enableRestore(bool enabled);
+
+protected:
+    documents::ElementTable m_working;
+};
+
+// The process routine of both: a copy of elements into the dialog, shown again
+// after each Restore from the caller's copy; on OK the copy replaces elements.
+// Status is the outcome afterwards.
+void ProcessElementsDialog(ElementsDialog& dialog, documents::ElementTable& elements);
+
+// A label in the bold face of the dialog's headings.
+QLabel* headingLabel(const QString& text, QWidget* parent);
 
 // zbSelectControlsText: a box that receives the focus has its whole text
 // selected; installed once per box.

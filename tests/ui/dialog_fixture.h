@@ -93,6 +93,18 @@ inline void typeInto(QLineEdit* box, const std::string& text)
         QTest::keyClicks(box, QString::fromStdString(text));
 }
 
+// The lines of one section of a settings file, without its header.
+inline std::string sectionOf(const std::string& file, const std::string& name)
+{
+    const std::string header = "[" + name + "]\r\n";
+    const size_t start = file.find(header);
+    if (start == std::string::npos)
+        return {};
+    const size_t body = start + header.size();
+    const size_t next = file.find("\r\n[", body);
+    return file.substr(body, next == std::string::npos ? std::string::npos : next + 2 - body);
+}
+
 inline void press(const QWidget& dialog, const char* button)
 {
     child<QPushButton>(dialog, button)->click();

@@ -196,12 +196,10 @@ TEST_F(PageLayoutTest, OkWritesThePrinterSectionAndCancelWritesNothing)
     trigger("mnuFilPageLayout");
     EXPECT_TRUE(dependentsDisabled) << "clearing File Name disables File Date and Full Path";
     EXPECT_FALSE(script.leftOpen);
-    const std::string file = ini();
-    const size_t section = file.find("[Print.Laser 1]\r\n");
-    ASSERT_NE(section, std::string::npos) << file;
+    const std::string section = lumbra::testing::sectionOf(ini(), "Print.Laser 1");
     for (const char* line : {"Margins=2160 1440 720 720\r\n", "FileName=No\r\n", "PrintDate=No\r\n",
                              "Columns=1\r\n", "ProcName=Yes\r\n"})
-        EXPECT_NE(file.find(line, section), std::string::npos) << line << file;
+        EXPECT_NE(section.find(line), std::string::npos) << line << section;
     EXPECT_FLOAT_EQ(output::Output().PrintArea.Bottom, PaperHeight - 2160);
 
     lumbra::testing::resetProgramModules();
