@@ -4,6 +4,7 @@
 #include "support/global.h"
 #include "support/status.h"
 #include "ui/event_guard.h"
+#include "ui/option_dialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -100,8 +101,9 @@ LMBRAbout* LmbbShowAboutForm(bool modal, bool okVisible, QWidget* parent)
     box->adjustSize();
     centre(box);
     if (modal) {
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->exec();
+        box->setModal(true);
+        runModal(*box);
+        delete box;
         return nullptr;
     }
     box->setModal(false);

@@ -87,6 +87,8 @@ private:
     void LmbbPageLayout();
     void LmbbSelectColors();
     void LmbbSelectFonts();
+    void LmbbSpecifyDialect();
+    void LmbbSpecifyFileExtensions();
     void redrawShownFile();
     void connectNavigation();
     void showHelp(int command);

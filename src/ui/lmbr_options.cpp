@@ -14,6 +14,8 @@
 #include "support/status.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_color.h"
+#include "ui/lmbr_dialect.h"
+#include "ui/lmbr_file_ext.h"
 #include "ui/lmbr_font.h"
 #include "ui/lmbr_format.h"
 #include "ui/lmbr_page_layout.h"
@@ -32,6 +34,8 @@ void LumbraApp::connectOptionCommands()
     window.setCommand("mnuFilPageLayout", [this] { LmbbPageLayout(); });
     window.setCommand("mnuOptColors", [this] { LmbbSelectColors(); });
     window.setCommand("mnuOptFonts", [this] { LmbbSelectFonts(); });
+    window.setCommand("mnuOptDialect", [this] { LmbbSpecifyDialect(); });
+    window.setCommand("mnuOptFileExt", [this] { LmbbSpecifyFileExtensions(); });
 }
 
 void LumbraApp::redrawShownFile()
@@ -148,6 +152,35 @@ void LumbraApp::LmbbSelectFonts()
     // New line heights change how many records a screenful holds.
     output::Display().DisplaySizeKnown = false;
     redrawShownFile();
+}
+
+void LumbraApp::LmbbSpecifyDialect()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyDialect");
+    documents::DialectOptions options = documents::Settings().DialectOptions;
+    LmbbLMBRDialectProcessDialog(options, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    documents::Settings().DialectOptions = options;
+    documents::writeDialectSettings();
+}
+
+void LumbraApp::LmbbSpecifyFileExtensions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyFileExtensions");
+    documents::SettingsState& settings = documents::Settings();
+    std::string code = settings.FileExtCode;
+    std::string form = settings.FileExtForm;
+    std::string project = settings.FileExtProject;
+    LmbbLMBRFileExtProcessDialog(code, form, project, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.FileExtCode = code;
+    settings.FileExtForm = form;
+    settings.FileExtProject = project;
+    documents::writeFileExtSettings();
 }
 
 }  // namespace lumbra::ui

@@ -58,6 +58,14 @@ void setModalRunner(ModalRunner runner)
     modalRunner() = std::move(runner);
 }
 
+void runModal(QDialog& dialog)
+{
+    if (modalRunner())
+        modalRunner()(dialog);
+    else
+        dialog.exec();
+}
+
 OptionDialog::OptionDialog(const char* tag, const char* caption, int helpContext, QWidget* parent)
     : QDialog(parent), m_tag(tag), m_helpContext(helpContext)
 {
@@ -80,10 +88,7 @@ int16_t OptionDialog::showModal()
         frame.moveCenter(available.center());
         move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
     }
-    if (modalRunner())
-        modalRunner()(*this);
-    else
-        exec();
+    runModal(*this);
     if (isVisible())
         hide();
     return m_outcome;

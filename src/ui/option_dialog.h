@@ -24,6 +24,8 @@ namespace lumbra::ui {
 // QDialog::exec(); a test installs one that works the dialog and presses a button.
 using ModalRunner = std::function<void(QDialog&)>;
 void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
+// Shows the dialog modally through the runner.
+void runModal(QDialog& dialog);
 
 class OptionDialog : public QDialog {
     Q_OBJECT
