@@ -181,16 +181,8 @@ bool LMBRColor::eventFilter(QObject* watched, QEvent* event)
 
 void LmbbLMBRColorProcessDialog(documents::ElementTable& elements, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRColorProcessDialog");
-    if (ColorInitialised)
-        support::RaiseStatus(support::StatusAlreadyInitialized);
-    ColorInitialised = true;
-    support::LobWrite("LMBRColor: the colours of the output elements");
-    struct Clear {
-        ~Clear() { ColorInitialised = false; }
-    } clear;
-    LMBRColor dialog(parent);
-    ProcessElementsDialog(dialog, elements);
+    ProcessElementsDialogOnce<LMBRColor>("LmbbLMBRColorProcessDialog", ColorInitialised,
+                                         "LMBRColor: the colours of the output elements", elements, parent);
 }
 
 }  // namespace lumbra::ui

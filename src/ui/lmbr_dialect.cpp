@@ -89,13 +89,9 @@ void LMBRDialect::store(documents::DialectOptions& options) const
 
 void LmbbLMBRDialectProcessDialog(documents::DialectOptions& options, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRDialectProcessDialog");
-    LMBRDialect dialog(parent);
-    dialog.fill(options);
-    const int16_t outcome = dialog.showModal();
-    if (outcome == support::StatusDialogOK)
-        dialog.store(options);
-    support::Status = outcome;
+    ProcessDialog<LMBRDialect>(
+        "LmbbLMBRDialectProcessDialog", parent, [&](LMBRDialect& d) { d.fill(options); },
+        [&](const LMBRDialect& d) { d.store(options); });
 }
 
 }  // namespace lumbra::ui

@@ -47,6 +47,7 @@ LMBRFileExt::LMBRFileExt(QWidget* parent) : OptionDialog("LMBRFileExt", "File Ex
         m_lists[k]->setObjectName(QString::fromStdString(indexedName("lstExtension", kind)));
         m_lists[k]->setFocusPolicy(Qt::NoFocus);  // the edit field is the combo box's stop in the Tab order
         m_lists[k]->setFixedHeight(m_lists[k]->fontMetrics().lineSpacing() * 6 + 8);
+        combo->setFixedWidth(combo->fontMetrics().horizontalAdvance("&Project files") + 40);
         auto* inner = new QVBoxLayout(combo);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(0);
@@ -81,8 +82,9 @@ LMBRFileExt::LMBRFileExt(QWidget* parent) : OptionDialog("LMBRFileExt", "File Ex
     m_lblMessage = new QLabel(this);
     m_lblMessage->setObjectName("lblMessage");
     m_lblMessage->setTextFormat(Qt::PlainText);
-    m_lblMessage->setMinimumWidth(
-        m_lblMessage->fontMetrics().horizontalAdvance("Project-file extension may not contain wild-card characters."));
+    m_lblMessage->setWordWrap(true);
+    m_lblMessage->setMinimumHeight(m_lblMessage->fontMetrics().lineSpacing() * 2);
+    m_lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -221,17 +223,14 @@ bool LMBRFileExt::eventFilter(QObject* watched, QEvent* event)
 
 void LmbbLMBRFileExtProcessDialog(std::string& code, std::string& form, std::string& project, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRFileExtProcessDialog");
-    LMBRFileExt dialog(parent);
-    dialog.fill({code, form, project});
-    const int16_t outcome = dialog.showModal();
-    if (outcome == support::StatusDialogOK) {
-        const std::array<std::string, 3> strings = dialog.packed();
-        code = strings[0];
-        form = strings[1];
-        project = strings[2];
-    }
-    support::Status = outcome;
+    ProcessDialog<LMBRFileExt>(
+        "LmbbLMBRFileExtProcessDialog", parent, [&](LMBRFileExt& d) { d.fill({code, form, project}); },
+        [&](const LMBRFileExt& d) {
+            const std::array<std::string, 3> strings = d.packed();
+            code = strings[0];
+            form = strings[1];
+            project = strings[2];
+        });
 }
 
 }  // namespace lumbra::ui

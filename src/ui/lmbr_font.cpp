@@ -175,16 +175,8 @@ void LMBRFont::LmbbLMBRFontMakeChoice(int medium, int listIndex)
 
 void LmbbLMBRFontProcessDialog(documents::ElementTable& elements, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRFontProcessDialog");
-    if (FontInitialised)
-        support::RaiseStatus(support::StatusAlreadyInitialized);
-    FontInitialised = true;
-    support::LobWrite("LMBRFont: the fonts of the output elements");
-    struct Clear {
-        ~Clear() { FontInitialised = false; }
-    } clear;
-    LMBRFont dialog(parent);
-    ProcessElementsDialog(dialog, elements);
+    ProcessElementsDialogOnce<LMBRFont>("LmbbLMBRFontProcessDialog", FontInitialised,
+                                        "LMBRFont: the fonts of the output elements", elements, parent);
 }
 
 }  // namespace lumbra::ui

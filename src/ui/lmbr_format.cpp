@@ -345,13 +345,9 @@ void LMBRFormat::cancelFocused()
 void LmbbLMBRFormatProcessDialog(PerMedium<documents::FormatOptions>& options,
                                  const PerMedium<documents::ColumnSettings>& columns, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRFormatProcessDialog");
-    LMBRFormat dialog(parent);
-    dialog.fill(options, columns);
-    const int16_t outcome = dialog.showModal();
-    if (outcome == support::StatusDialogOK)
-        dialog.store(options);
-    Status = outcome;
+    ProcessDialog<LMBRFormat>(
+        "LmbbLMBRFormatProcessDialog", parent, [&](LMBRFormat& d) { d.fill(options, columns); },
+        [&](const LMBRFormat& d) { d.store(options); });
 }
 
 }  // namespace lumbra::ui

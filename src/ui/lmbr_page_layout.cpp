@@ -432,13 +432,10 @@ void LmbbLMBRPageLayoutProcessDialog(documents::HeadingOptions& headings, docume
                                      documents::ColumnSettings& columns, const output::PageArea& paper, bool isMetric,
                                      QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRPageLayoutProcessDialog");
-    LMBRPageLayout dialog(parent);
-    dialog.fill(headings, margins, columns, paper, isMetric);
-    const int16_t outcome = dialog.showModal();
-    if (outcome == support::StatusDialogOK)
-        dialog.store(headings, margins, columns);
-    Status = outcome;
+    ProcessDialog<LMBRPageLayout>(
+        "LmbbLMBRPageLayoutProcessDialog", parent,
+        [&](LMBRPageLayout& d) { d.fill(headings, margins, columns, paper, isMetric); },
+        [&](const LMBRPageLayout& d) { d.store(headings, margins, columns); });
 }
 
 }  // namespace lumbra::ui

@@ -69,13 +69,9 @@ void LMBRView::store(documents::PerMedium<documents::ViewOptions>& options) cons
 
 void LmbbLMBRViewProcessDialog(documents::PerMedium<documents::ViewOptions>& options, QWidget* parent)
 {
-    support::TraceScope trace(support::Log.LogTraceApp, "LmbbLMBRViewProcessDialog");
-    LMBRView dialog(parent);
-    dialog.fill(options);
-    const int16_t outcome = dialog.showModal();
-    if (outcome == support::StatusDialogOK)
-        dialog.store(options);
-    support::Status = outcome;
+    ProcessDialog<LMBRView>(
+        "LmbbLMBRViewProcessDialog", parent, [&](LMBRView& d) { d.fill(options); },
+        [&](const LMBRView& d) { d.store(options); });
 }
 
 }  // namespace lumbra::ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "documents/settings_records.h"
+#include "support/logging.h"
 #include "support/status.h"
 
 #include <QDialog>
@@ -80,6 +81,20 @@ private:
     bool m_returningFocus = false;
 };
 
+// The process routine of a dialog: loaded, filled, shown modally, read back on
+// OK and unloaded. Status is the outcome afterwards.
+template <typename Dialog, typename Fill, typename Store>
+void ProcessDialog(const char* routine, QWidget* parent, Fill fill, Store store)
+{
+    support::TraceScope trace(support::Log.LogTraceApp, routine);
+    Dialog dialog(parent);
+    fill(dialog);
+    const int16_t outcome = dialog.showModal();
+    if (outcome == support::StatusDialogOK)
+        store(dialog);
+    support::Status = outcome;
+}
+
 // The fonts and colours dialogs: a working copy of the elements, shown for both
 // media with samples, started again from the caller's copy by Restore.
 class ElementsDialog : public OptionDialog {
@@ -101,6 +116,25 @@ protected:
 // after each Restore from the caller's copy; on OK the copy replaces elements.
 // Status is the outcome afterwards.
 void ProcessElementsDialog(ElementsDialog& dialog, documents::ElementTable& elements);
+
+// Initialisation and process routine in one: the module's flag marks the
+// dialog open, and a second run while it is raises StatusAlreadyInitialized.
+template <typename Dialog>
+void ProcessElementsDialogOnce(const char* routine, bool& initialised, const char* identification,
+                               documents::ElementTable& elements, QWidget* parent)
+{
+    support::TraceScope trace(support::Log.LogTraceApp, routine);
+    if (initialised)
+        support::RaiseStatus(support::StatusAlreadyInitialized);
+    initialised = true;
+    support::LobWrite(identification);
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{initialised};
+    Dialog dialog(parent);
+    ProcessElementsDialog(dialog, elements);
+}
 
 // A label in the bold face of the dialog's headings.
 QLabel* headingLabel(const QString& text, QWidget* parent);

@@ -11,6 +11,7 @@
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "ui/lmbr_app.h"
+#include "ui/lmbr_navigation.h"
 #include "ui/option_dialog.h"
 
 #include <QAction>
@@ -134,6 +135,13 @@ protected:
     void trigger(const char* item) const { app.window()->action(item)->trigger(); }
     std::string ini() const { return settings.read("LMBR.INI"); }
     static std::string example(const char* name) { return std::string(LUMBRA_SOURCE_DIR) + "/examples/" + name; }
+    // The display picture as last drawn.
+    QImage displayImage() const
+    {
+        const auto* picture = dynamic_cast<ui::DisplayPicture*>(app.window()->findChild<QWidget*>("picShow"));
+        EXPECT_NE(picture, nullptr);
+        return picture != nullptr ? picture->image() : QImage();
+    }
     void show(const std::string& file)
     {
         files.choose({file});

@@ -8,7 +8,6 @@
 #include "ui/choice_dialogs.h"
 #include "ui/lmbr_color.h"
 #include "ui/lmbr_font.h"
-#include "ui/lmbr_navigation.h"
 #include "ui/sample_panel.h"
 
 #include <QListWidget>
@@ -52,11 +51,6 @@ protected:
     {
         ui::Choosers() = m_saved;
         DialogTest::TearDown();
-    }
-    QImage displayImage() const
-    {
-        const auto* picture = dynamic_cast<ui::DisplayPicture*>(app.window()->findChild<QWidget*>("picShow"));
-        return picture != nullptr ? picture->image() : QImage();
     }
     static QPushButton* colorButton(const QDialog& d, int medium, int index)
     {

@@ -5,7 +5,6 @@
 
 #include "documents/settings_records.h"
 #include "output/display.h"
-#include "ui/lmbr_navigation.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -18,15 +17,7 @@ using lumbra::testing::typeInto;
 
 namespace {
 
-class FormatDialogTest : public lumbra::testing::DialogTest {
-protected:
-    QImage displayImage() const
-    {
-        const auto* picture = dynamic_cast<ui::DisplayPicture*>(app.window()->findChild<QWidget*>("picShow"));
-        EXPECT_NE(picture, nullptr);
-        return picture != nullptr ? picture->image() : QImage();
-    }
-};
+using FormatDialogTest = lumbra::testing::DialogTest;
 
 QCheckBox* check(const QDialog& d, const char* name, int medium)
 {
