@@ -204,3 +204,40 @@ TEST_F(SmallDialogsTest, HelpAboutIsModalWithItsOkButton)
     EXPECT_TRUE(modal);
     EXPECT_FALSE(script.leftOpen) << "OK closes the box";
 }
+
+TEST_F(SmallDialogsTest, EveryDialogOpensCentredModalAndSmallWithEnterForOkAndEscForCancel)
+{
+    settings.write("LMBR.INI", "[Special]\r\nVBLevel=4\r\n");
+    start();
+    const std::pair<const char*, const char*> items[] = {
+        {"mnuOptFormat", "Formatting Options"}, {"mnuOptView", "Viewing Options"},
+        {"mnuFilPageLayout", "Page Layout"},    {"mnuOptColors", "Colors"},
+        {"mnuOptFonts", "Fonts"},               {"mnuOptDialect", "Dialect"},
+        {"mnuOptFileExt", "File Extensions"},   {"mnuHelAbout", "About"},
+    };
+    for (const auto& [item, caption] : items) {
+        QSize size;
+        QPoint offCentre;
+        bool modal = false;
+        bool okIsDefault = false;
+        bool closedByEsc = false;
+        script.then([&](QDialog& d) {
+            size = d.frameGeometry().size();
+            offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
+            modal = d.isModal();
+            okIsDefault = child<QPushButton>(d, "cmdOK")->isDefault();
+            QTest::keyClick(&d, Qt::Key_Escape);
+            closedByEsc = !d.isVisible();
+        });
+        trigger(item);
+        EXPECT_EQ(script.lastCaption, caption) << item;
+        EXPECT_TRUE(modal) << item;
+        EXPECT_TRUE(okIsDefault) << item;
+        EXPECT_TRUE(closedByEsc) << item;
+        EXPECT_LE(size.width(), 1024) << item;
+        EXPECT_LE(size.height(), 768) << item;
+        EXPECT_LE(offCentre.manhattanLength(), 8) << item << ": centred on the main window's screen (frame aside)";
+    }
+    EXPECT_EQ(script.shown, 8);
+    EXPECT_FALSE(script.leftOpen);
+}
