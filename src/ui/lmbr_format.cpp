@@ -271,29 +271,38 @@ void LMBRFormat::store(PerMedium<documents::FormatOptions>& options) const
         f.SeparatorBold = c.chkSeparatorLineBold->isChecked();
         f.Separator = c.chkProcSeparatorLine->isChecked();
         f.ContinueHonor = c.optKeepIfFound->isChecked();
-        f.IndentAmount = static_cast<int16_t>(std::stoi(trimmed(c.txtIndentAmount)));
-        f.Orphan = static_cast<int16_t>(std::stoi(trimmed(c.txtOrphanAmount)));
+        // A disabled box was not validated (its option is off): its text counts only when valid.
+        const auto amount = [](Amount kind, const QLineEdit* box, int16_t kept) {
+            const std::string text = trimmed(box);
+            return amountMessage(kind, text).empty() ? static_cast<int16_t>(std::stoi(text)) : kept;
+        };
+        f.IndentAmount = amount(Amount::Indent, c.txtIndentAmount, f.IndentAmount);
+        f.Orphan = amount(Amount::Orphan, c.txtOrphanAmount, f.Orphan);
         f.ProcSkip = c.chkProcPrintNewColumn->isChecked() ? 'C' : c.chkProcPrintNewPage->isChecked() ? 'P' : 'N';
     }
+}
+
+std::string LMBRFormat::amountMessage(Amount kind, const std::string& text)
+{
+    const bool indent = kind == Amount::Indent;
+    const char* word = indent ? " INDENT" : " ORPHAN";
+    const int minimum = indent ? 0 : 1;
+    const int maximum = 10;
+    if (text.empty() || text.size() > 4 || support::StbNotInStr(1, text, "0123456789") != 0)
+        return std::string(word) + " contains a non-numeric or negative value.";
+    const int value = std::stoi(text);
+    if (value >= minimum && value <= maximum)
+        return {};
+    return indent ? std::string(word) + " <= 0 or >" + support::n(maximum) + "."
+                  : std::string(word) + " < " + support::n(minimum) + " or >" + support::n(maximum) + ".";
 }
 
 void LMBRFormat::validateAmount(Amount kind, int medium)
 {
     const bool indent = kind == Amount::Indent;
     QLineEdit* box = indent ? m_columns[medium].txtIndentAmount : m_columns[medium].txtOrphanAmount;
-    const char* word = indent ? " INDENT" : " ORPHAN";
-    const int minimum = indent ? 0 : 1;
-    const int maximum = 10;
     const std::string text = trimmed(box);
-    std::string message;
-    if (text.empty() || text.size() > 4 || support::StbNotInStr(1, text, "0123456789") != 0) {
-        message = std::string(word) + " contains a non-numeric or negative value.";
-    } else {
-        const int value = std::stoi(text);
-        if (value < minimum || value > maximum)
-            message = indent ? std::string(word) + " <= 0 or >" + support::n(maximum) + "."
-                             : std::string(word) + " < " + support::n(minimum) + " or >" + support::n(maximum) + ".";
-    }
+    const std::string message = amountMessage(kind, text);
     m_lblMsg->setText(QString::fromStdString(message));
     if (!message.empty()) {
         support::LobWrite("Validate" + std::string(indent ? "Indent" : "Orphan") + "Amount(" + std::to_string(medium) +
@@ -316,11 +325,12 @@ bool LMBRFormat::validateChanged(Amount kind)
 {
     PerMedium<bool>& changed = kind == Amount::Indent ? m_indentChanged : m_orphanChanged;
     for (int medium = Display; medium <= Print; ++medium) {
-        if (!changed[medium])
+        QLineEdit* box = kind == Amount::Indent ? m_columns[medium].txtIndentAmount : m_columns[medium].txtOrphanAmount;
+        // A disabled box cannot take the focus back; its option is off, and storing keeps a value it cannot use.
+        if (!changed[medium] || !box->isEnabled())
             continue;
         validateAmount(kind, medium);
         if (Status == support::StatusInvalidData) {
-            QLineEdit* box = kind == Amount::Indent ? m_columns[medium].txtIndentAmount : m_columns[medium].txtOrphanAmount;
             returnFocus(box);
             return false;
         }

@@ -6,6 +6,8 @@
 #include "documents/settings_records.h"
 #include "ui/option_dialog.h"
 
+#include <string>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -59,6 +61,8 @@ private:
     // Validates every changed box of the kind; false at the first invalid one.
     bool validateChanged(Amount kind);
     void validateAmount(Amount kind, int medium);
+    // The message for the box's trimmed text; empty when the amount is valid.
+    static std::string amountMessage(Amount kind, const std::string& text);
 
     PerMedium<Column> m_columns;
     PerMedium<bool> m_indentChanged;

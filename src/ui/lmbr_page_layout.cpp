@@ -2,7 +2,6 @@
 
 #include "output/print_area.h"
 #include "support/logging.h"
-#include "support/messages.h"
 #include "support/status.h"
 
 #include <QCheckBox>
@@ -44,15 +43,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
-}
-
-// The routine's name, two line breaks and the text, in a stop box; then the error report.
-[[noreturn]] void stopFilling(const char* text)
-{
-    const std::string message = std::string("LmbbLMBRPageLayoutUpdateColSpecs") + support::LineBreak +
-                                support::LineBreak + text;
-    support::ShowMessage(message, platform::MessageIcon::Stop);
-    support::RaiseStatus(support::StatusInternalError);
 }
 
 }  // namespace
@@ -186,6 +176,13 @@ void LMBRPageLayout::setComputedBox(QLineEdit* box, float twips)
     m_updating = false;
 }
 
+void LMBRPageLayout::showStoredColumns(const char* message)
+{
+    m_lblMsg->setText(message);
+    setComputedBox(m_txtSpacing, m_columns.ColumnSpacing);
+    setComputedBox(m_txtWidth, std::max(0.0F, m_columns.ColumnWidth));
+}
+
 void LMBRPageLayout::failed(const std::string& message, QWidget* box)
 {
     m_lblMsg->setText(QString::fromStdString(message));
@@ -247,20 +244,25 @@ void LMBRPageLayout::LmbbLMBRPageLayoutUpdateColSpecs(const std::string& which)
     Status = 0;
     output::LmbbCalculateDisplayArea(area, m_paper, marginsFromBoxes(), scratch);
     const bool areaValid = Status != support::StatusInvalidData;
+    const int16_t tooSmall = Reason;
     Status = statusBefore;
-    // 2. No area: the bounds check at OK reports the margins.
+    // 2. No area: the bounds check at OK reports the margins. Stored margins
+    // this paper cannot take (another printer's paper, a hand-edited file) open
+    // the dialog all the same, with the stored columns, so that they can be mended.
     if (!areaValid) {
         if (filling)
-            stopFilling("Unable to used initial Margins for calculating Column-data'");
+            showStoredColumns(tooSmall == 1 ? "Left/Right Margins too large." : "Top/Bottom Margins too large.");
         return;
     }
     const auto columns = static_cast<float>(std::max<int16_t>(m_columns.Columns, 1));
     // 3. The width from the spacing.
     if (which != "SPACING") {
         const float width = (area.Width - (columns - 1) * m_columns.ColumnSpacing) / columns;
+        if (width < 0 && filling) {
+            showStoredColumns("Column Width too small.");
+            return;
+        }
         if (width < 0) {
-            if (filling)
-                stopFilling("Unable to calculate initial Column-Width'");
             Status = support::StatusInvalidData;
             Reason = 2;
             m_lblMsg->setText(which == "OK" ? "Column Width too small." : "");

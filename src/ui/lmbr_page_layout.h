@@ -22,8 +22,9 @@ class LMBRPageLayout : public OptionDialog {
 public:
     explicit LMBRPageLayout(QWidget* parent = nullptr);
 
-    // Filling; a stored layout from which no printable area or no column width
-    // follows ends in the error report.
+    // Filling. A stored layout from which no printable area or no column width
+    // follows opens with its message in lblMsg and the stored columns; OK holds
+    // the dialog until it is mended.
     void fill(const documents::HeadingOptions& headings, const documents::Margins& margins,
               const documents::ColumnSettings& columns, const output::PageArea& paper, bool isMetric);
     void store(documents::HeadingOptions& headings, documents::Margins& margins,
@@ -51,6 +52,7 @@ private:
     documents::Margins marginsFromBoxes() const;
     void setComputedBox(QLineEdit* box, float twips);
     void failed(const std::string& message, QWidget* box);
+    void showStoredColumns(const char* message);
     // The validation that runs when a box loses the focus; false when it failed.
     bool validateBox(QWidget* box);
     void clearChangedMarks();

@@ -255,3 +255,31 @@ TEST_F(FormatDialogTest, ViewingOptionsChooseCodeFormDefinitionsOrBoth)
     EXPECT_NE(ini().find("FormDef.Print=No\r\n"), std::string::npos) << ini();
     EXPECT_GT(documents::Reading().TopRecord, 1) << "the file is read again and the form definition is not shown";
 }
+
+TEST_F(FormatDialogTest, AStoredAmountOutOfRangeIsReportedOnlyWhereItsBoxIsInUse)
+{
+    // A hand-edited file: orphan 0 on both media, the printer's box disabled by its new-page break.
+    settings.write("LMBR.INI", "[Format]\r\nOrphan.Display=0\r\nOrphan.Print=0\r\nProcSkip.Print=P\r\n");
+    start();
+    std::string first;
+    bool stayed = false;
+    script.then([&](QDialog& d) {
+        press(d, "cmdOK");
+        QCoreApplication::processEvents();
+        first = labelText(d, "lblMsg");
+        stayed = d.isVisible();
+        typeInto(box(d, "txtOrphanAmount", 1), "3");
+        typeInto(box(d, "txtIndentAmount", 2), "x");
+        check(d, "chkAutoIndent", 2)->click();  // the printer's indent box is disabled with its bad text
+        press(d, "cmdOK");
+    });
+    trigger("mnuOptFormat");
+    EXPECT_EQ(first, " ORPHAN <  1 or > 10.");
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(script.leftOpen) << "a disabled box does not hold the dialog open";
+    const auto& options = documents::Settings().FormatOptions;
+    EXPECT_EQ(options[documents::Display].Orphan, 3);
+    EXPECT_EQ(options[documents::Print].Orphan, 0) << "the disabled box keeps the stored value";
+    EXPECT_EQ(options[documents::Print].IndentAmount, 4) << "text that is not an amount is not stored";
+    EXPECT_FALSE(options[documents::Print].Indent);
+}

@@ -208,3 +208,30 @@ TEST_F(PageLayoutTest, OkWritesThePrinterSectionAndCancelWritesNothing)
     EXPECT_FLOAT_EQ(documents::Settings().Margins.Bottom, 2160);
     EXPECT_FALSE(documents::Settings().HeadingOptions.FileName);
 }
+
+TEST_F(PageLayoutTest, StoredMarginsThePaperCannotTakeOpenTheDialogToBeMended)
+{
+    // 6.25 inches left and right on 8.5-inch paper: no printable width.
+    settings.write("LMBR.INI", "[Print.Laser 1]\r\nMargins=720 9000 9000 720\r\n");
+    startWithPaper();
+    std::string atOpening, atFirstOk, focus;
+    script.then([&](QDialog& d) {
+        atOpening = labelText(d, "lblMsg");
+        press(d, "cmdOK");
+        QCoreApplication::processEvents();
+        atFirstOk = labelText(d, "lblMsg");
+        if (QWidget* w = QApplication::focusWidget())
+            focus = w->objectName().toStdString();
+        typeInto(margin(d, 1), "0.5");
+        press(d, "cmdOK");
+    });
+    const size_t messages = sink.shown.size();
+    EXPECT_NO_THROW(trigger("mnuFilPageLayout")) << "no error report";
+    EXPECT_EQ(sink.shown.size(), messages) << (sink.shown.empty() ? "" : sink.shown.back().text);
+    EXPECT_EQ(atOpening, "Left/Right Margins too large.");
+    EXPECT_EQ(atFirstOk, "Left/Right Margins too large.");
+    EXPECT_EQ(focus, "txtMargin_1");
+    EXPECT_FALSE(script.leftOpen) << "mended margins are accepted";
+    EXPECT_FLOAT_EQ(documents::Settings().Margins.Right, 720);
+    EXPECT_FLOAT_EQ(output::Output().PrintArea.Width, PaperWidth - 9000 - 720);
+}
