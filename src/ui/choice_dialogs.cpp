@@ -15,7 +15,8 @@ constexpr double LargestPoints = 100.0;  // the font chooser offers no larger si
 
 QColor toQColor(uint32_t rgb)
 {
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 }  // namespace

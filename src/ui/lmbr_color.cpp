@@ -1,5 +1,6 @@
 #include "ui/lmbr_color.h"
 
+#include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
 #include "ui/choice_dialogs.h"
@@ -18,7 +19,6 @@ using documents::Print;
 
 namespace {
 
-constexpr int HelpContext = 1500;
 bool ColorInitialised = false;  // LMBRColor is open
 
 }  // namespace
@@ -29,7 +29,7 @@ uint32_t LMBRColor::contrastingText(uint32_t face)
     return light ? documents::Black : documents::White;
 }
 
-LMBRColor::LMBRColor(QWidget* parent) : ElementsDialog("LMBRColor", "Colors", HelpContext, parent)
+LMBRColor::LMBRColor(QWidget* parent) : ElementsDialog("LMBRColor", "Colors", platform::HelpContext::Colors, parent)
 {
     m_printAvailable = documents::Settings().PrinterAvailable;
     auto* grid = new QGridLayout;
@@ -47,7 +47,8 @@ LMBRColor::LMBRColor(QWidget* parent) : ElementsDialog("LMBRColor", "Colors", He
         grid->addWidget(label, index + 1, 0);
         for (int medium = Display; medium <= Print; ++medium) {
             auto* face = new QPushButton(this);
-            face->setObjectName(QString::fromStdString(indexedName(medium == Display ? "btnDisplay" : "btnPrint", index)));
+            face->setObjectName(
+                QString::fromStdString(indexedName(medium == Display ? "btnDisplay" : "btnPrint", index)));
             face->setAutoDefault(false);
             face->setMinimumWidth(face->fontMetrics().horizontalAdvance("Not Available") + 24);
             face->installEventFilter(this);

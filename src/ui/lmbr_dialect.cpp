@@ -1,5 +1,6 @@
 #include "ui/lmbr_dialect.h"
 
+#include "platform/help_commands.h"
 #include "support/logging.h"
 
 #include <QButtonGroup>
@@ -13,8 +14,6 @@ namespace lumbra::ui {
 
 namespace {
 
-constexpr int HelpContext = 1700;
-
 QString shown(const char* text)
 {
     return QString::fromLatin1(text).replace("\r\n", "\n");
@@ -22,7 +21,8 @@ QString shown(const char* text)
 
 }  // namespace
 
-LMBRDialect::LMBRDialect(QWidget* parent) : OptionDialog("LMBRDialect", "Dialect", HelpContext, parent)
+LMBRDialect::LMBRDialect(QWidget* parent)
+    : OptionDialog("LMBRDialect", "Dialect", platform::HelpContext::Dialect, parent)
 {
     const auto frame = [this](const char* name, const char* caption, QRadioButton*& first, const char* firstName,
                               const char* firstCaption, QRadioButton*& second, const char* secondName,

@@ -1,5 +1,6 @@
 #include "ui/lmbr_file_ext.h"
 
+#include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
 #include "support/strings.h"
@@ -19,7 +20,6 @@ using support::Status;
 
 namespace {
 
-constexpr int HelpContext = 1800;
 constexpr const char* Captions[3] = {"&Code files", "&Form files", "&Project files"};
 constexpr const char* Tags[3] = {"CODE", "FORM", "PROJECT"};
 
@@ -32,7 +32,8 @@ std::string fitted(std::string text, size_t length)
 
 }  // namespace
 
-LMBRFileExt::LMBRFileExt(QWidget* parent) : OptionDialog("LMBRFileExt", "File Extensions", HelpContext, parent)
+LMBRFileExt::LMBRFileExt(QWidget* parent)
+    : OptionDialog("LMBRFileExt", "File Extensions", platform::HelpContext::FileExt, parent)
 {
     auto* grid = new QGridLayout;
     for (int kind = Code; kind <= Project; ++kind) {
@@ -224,7 +225,10 @@ bool LMBRFileExt::eventFilter(QObject* watched, QEvent* event)
 void LmbbLMBRFileExtProcessDialog(std::string& code, std::string& form, std::string& project, QWidget* parent)
 {
     ProcessDialog<LMBRFileExt>(
-        "LmbbLMBRFileExtProcessDialog", parent, [&](LMBRFileExt& d) { d.fill({code, form, project}); },
+        "LmbbLMBRFileExtProcessDialog", parent,
+        [&](LMBRFileExt& d) {
+            d.fill({code, form, project});
+        },
         [&](const LMBRFileExt& d) {
             const std::array<std::string, 3> strings = d.packed();
             code = strings[0];

@@ -2,6 +2,7 @@
 
 #include "documents/settings_values.h"
 #include "output/font_validation.h"
+#include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
 #include "ui/choice_dialogs.h"
@@ -20,7 +21,6 @@ using documents::Print;
 
 namespace {
 
-constexpr int HelpContext = 1600;
 constexpr const char* NotApplicable = "Not applicable";
 bool FontInitialised = false;  // LMBRFont is open
 
@@ -31,7 +31,7 @@ QListWidget* makeList(QWidget* parent, const char* name)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     const int rows = documents::ElementCount;
     list->setFixedHeight(list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) * rows + 8
-                                                      : list->fontMetrics().height() * rows + 12);
+                                                     : list->fontMetrics().height() * rows + 12);
     return list;
 }
 
@@ -54,7 +54,7 @@ std::string LMBRFont::describe(const documents::ElementAttributes& a)
     return line;
 }
 
-LMBRFont::LMBRFont(QWidget* parent) : ElementsDialog("LMBRFont", "Fonts", HelpContext, parent)
+LMBRFont::LMBRFont(QWidget* parent) : ElementsDialog("LMBRFont", "Fonts", platform::HelpContext::Fonts, parent)
 {
     m_lstElement = makeList(this, "lstElement");
     m_lstElement->setFocusPolicy(Qt::NoFocus);
@@ -124,7 +124,8 @@ void LMBRFont::DisplayCurrentChoices(int medium)
     l->clear();
     for (int element = 1; element <= documents::ElementCount; ++element) {
         const bool noHeadings = medium == Display && element == documents::PageHeads;
-        l->addItem(QString::fromStdString(noHeadings ? NotApplicable : describe(m_working[element].Attributes[medium])));
+        l->addItem(
+            QString::fromStdString(noHeadings ? NotApplicable : describe(m_working[element].Attributes[medium])));
     }
     if (current >= 0)
         l->setCurrentRow(current);
@@ -144,8 +145,7 @@ void LMBRFont::LmbbLMBRFontMakeChoice(int medium, int listIndex)
     // The screen shows no page headings: nothing to choose.
     if (medium == Display && element == documents::PageHeads)
         return;
-    const std::string caption =
-        m_working[element].Name + " " + (medium == Display ? "Display Font" : "Print Font");
+    const std::string caption = m_working[element].Name + " " + (medium == Display ? "Display Font" : "Print Font");
     setWindowTitle(QString::fromStdString(caption));
     const std::optional<documents::ElementAttributes> chosen =
         Choosers().chooseFont(m_working[element].Attributes[medium], caption, this);

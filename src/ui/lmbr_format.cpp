@@ -1,5 +1,6 @@
 #include "ui/lmbr_format.h"
 
+#include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
 #include "support/strings.h"
@@ -20,8 +21,6 @@ using documents::Print;
 using support::Status;
 
 namespace {
-
-constexpr int HelpContext = 1200;
 
 // Grid rows: the column headings, then one row per option with group headings between.
 enum Row : int {
@@ -49,7 +48,8 @@ std::string trimmed(const QLineEdit* box)
 
 }  // namespace
 
-LMBRFormat::LMBRFormat(QWidget* parent) : OptionDialog("LMBRFormat", "Formatting Options", HelpContext, parent)
+LMBRFormat::LMBRFormat(QWidget* parent)
+    : OptionDialog("LMBRFormat", "Formatting Options", platform::HelpContext::Format, parent)
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
@@ -59,11 +59,16 @@ LMBRFormat::LMBRFormat(QWidget* parent) : OptionDialog("LMBRFormat", "Formatting
     grid->addWidget(headingLabel("Continuations", this), Continuations, 0);
     grid->addWidget(headingLabel("Procs ", this), Procs, 0);
     const std::pair<Row, const char*> captions[] = {
-        {AutoIndent, "AutoIndent"},           {IndentAmount, "Amount (0-10)"},
-        {Connectors, "Connectors"},           {GenerateIfNeeded, "Generate if Needed "},
-        {DeleteIfFound, "Delete if Found"},   {KeepIfFound, "Keep if Found"},
-        {NewPage, "Print on New Page"},       {NewColumn, "Print in New Column "},
-        {OrphanAmount, "Orphan (1-10)"},      {SeparatorLine, "Line Separator"},
+        {AutoIndent, "AutoIndent"},
+        {IndentAmount, "Amount (0-10)"},
+        {Connectors, "Connectors"},
+        {GenerateIfNeeded, "Generate if Needed "},
+        {DeleteIfFound, "Delete if Found"},
+        {KeepIfFound, "Keep if Found"},
+        {NewPage, "Print on New Page"},
+        {NewColumn, "Print in New Column "},
+        {OrphanAmount, "Orphan (1-10)"},
+        {SeparatorLine, "Line Separator"},
         {SeparatorBold, "Bold"},
     };
     for (const auto& [row, caption] : captions) {
@@ -83,11 +88,11 @@ LMBRFormat::LMBRFormat(QWidget* parent) : OptionDialog("LMBRFormat", "Formatting
         makeColumn(medium);
         const Column& c = m_columns[medium];
         const std::pair<Row, QWidget*> cells[] = {
-            {AutoIndent, c.chkAutoIndent},          {IndentAmount, c.txtIndentAmount},
-            {Connectors, c.chkConnectors},          {GenerateIfNeeded, c.chkGenerateIfNeeded},
-            {DeleteIfFound, c.optDeleteIfFound},    {KeepIfFound, c.optKeepIfFound},
-            {NewPage, c.chkProcPrintNewPage},       {NewColumn, c.chkProcPrintNewColumn},
-            {OrphanAmount, c.txtOrphanAmount},      {SeparatorLine, c.chkProcSeparatorLine},
+            {AutoIndent, c.chkAutoIndent},           {IndentAmount, c.txtIndentAmount},
+            {Connectors, c.chkConnectors},           {GenerateIfNeeded, c.chkGenerateIfNeeded},
+            {DeleteIfFound, c.optDeleteIfFound},     {KeepIfFound, c.optKeepIfFound},
+            {NewPage, c.chkProcPrintNewPage},        {NewColumn, c.chkProcPrintNewColumn},
+            {OrphanAmount, c.txtOrphanAmount},       {SeparatorLine, c.chkProcSeparatorLine},
             {SeparatorBold, c.chkSeparatorLineBold},
         };
         for (const auto& [row, widget] : cells)
@@ -97,7 +102,8 @@ LMBRFormat::LMBRFormat(QWidget* parent) : OptionDialog("LMBRFormat", "Formatting
     m_lblMsg = new QLabel(this);
     m_lblMsg->setObjectName("lblMsg");
     m_lblMsg->setTextFormat(Qt::PlainText);
-    m_lblMsg->setMinimumWidth(m_lblMsg->fontMetrics().horizontalAdvance(" ORPHAN contains a non-numeric or negative value."));
+    m_lblMsg->setMinimumWidth(
+        m_lblMsg->fontMetrics().horizontalAdvance(" ORPHAN contains a non-numeric or negative value."));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,6 +1,7 @@
 #include "ui/lmbr_page_layout.h"
 
 #include "output/print_area.h"
+#include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
 
@@ -21,7 +22,6 @@ using support::Status;
 
 namespace {
 
-constexpr int HelpContext = 1400;
 constexpr float TwipsPerInch = 1440.0F;
 constexpr float TwipsPerCentimetre = 567.0F;
 constexpr float LongestLength = 32765.0F;  // twips: every length box
@@ -47,7 +47,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
 
 }  // namespace
 
-LMBRPageLayout::LMBRPageLayout(QWidget* parent) : OptionDialog("LMBRPageLayout", "Page Layout", HelpContext, parent)
+LMBRPageLayout::LMBRPageLayout(QWidget* parent)
+    : OptionDialog("LMBRPageLayout", "Page Layout", platform::HelpContext::PageLayout, parent)
 {
     m_lblPrinter = new QLabel(this);
     m_lblPrinter->setObjectName("lblPrinter");
@@ -120,10 +121,11 @@ LMBRPageLayout::LMBRPageLayout(QWidget* parent) : OptionDialog("LMBRPageLayout",
     for (size_t i = 0; i < 4; ++i)
         connect(m_txtMargin[i], &QLineEdit::textChanged, this, [this, i] { m_marginChanged[i] = true; });
     connect(m_txtNumberOf, &QLineEdit::textChanged, this, [this] { m_numberChanged = true; });
-    connect(m_txtSpacing, &QLineEdit::textChanged, this, [this] { m_spacingChanged = !m_updating || m_spacingChanged; });
+    connect(m_txtSpacing, &QLineEdit::textChanged, this,
+            [this] { m_spacingChanged = !m_updating || m_spacingChanged; });
     connect(m_txtWidth, &QLineEdit::textChanged, this, [this] { m_widthChanged = !m_updating || m_widthChanged; });
-    for (QLineEdit* box : {m_txtMargin[0], m_txtMargin[1], m_txtMargin[2], m_txtMargin[3], m_txtNumberOf,
-                           m_txtSpacing, m_txtWidth}) {
+    for (QLineEdit* box :
+         {m_txtMargin[0], m_txtMargin[1], m_txtMargin[2], m_txtMargin[3], m_txtNumberOf, m_txtSpacing, m_txtWidth}) {
         onFocusLost(box, [this, box](QWidget*) {
             onEvent(box->objectName().toStdString() + "_LostFocus", [this, box] { validateBox(box); });
         });
@@ -396,9 +398,10 @@ void LMBRPageLayout::okClicked()
     if (Status != 0)
         return;
     // 3. A column field still being edited.
-    QWidget* pending = m_numberChanged ? m_txtNumberOf : m_spacingChanged ? m_txtSpacing
-                                                     : m_widthChanged     ? m_txtWidth
-                                                                          : nullptr;
+    QWidget* pending = m_numberChanged    ? m_txtNumberOf
+                       : m_spacingChanged ? m_txtSpacing
+                       : m_widthChanged   ? m_txtWidth
+                                          : nullptr;
     if (pending != nullptr && !validateBox(pending))
         return;
     // 4. The width that the spacing leaves.

@@ -1,5 +1,6 @@
 #include "ui/lmbr_view.h"
 
+#include "platform/help_commands.h"
 #include "support/logging.h"
 
 #include <QButtonGroup>
@@ -13,11 +14,7 @@ namespace lumbra::ui {
 using documents::Display;
 using documents::Print;
 
-namespace {
-constexpr int HelpContext = 1300;
-}  // namespace
-
-LMBRView::LMBRView(QWidget* parent) : OptionDialog("LMBRView", "Viewing Options", HelpContext, parent)
+LMBRView::LMBRView(QWidget* parent) : OptionDialog("LMBRView", "Viewing Options", platform::HelpContext::View, parent)
 {
     auto* columns = new QHBoxLayout;
     for (int medium = Display; medium <= Print; ++medium) {

@@ -66,7 +66,7 @@ void runModal(QDialog& dialog)
         dialog.exec();
 }
 
-OptionDialog::OptionDialog(const char* tag, const char* caption, int helpContext, QWidget* parent)
+OptionDialog::OptionDialog(const char* tag, const char* caption, uint32_t helpContext, QWidget* parent)
     : QDialog(parent), m_tag(tag), m_helpContext(helpContext)
 {
     setObjectName(tag);
@@ -142,7 +142,8 @@ QBoxLayout* OptionDialog::makeButtonRow(bool withRestore)
     help->setAutoDefault(false);
     help->setVisible(!helpFile.empty());
     connect(help, &QPushButton::clicked, this, [this] {
-        onEvent("cmdHelp_Click", [this] { support::zbHelpContext(documents::App().HelpFileName, m_helpContext); });
+        onEvent("cmdHelp_Click",
+                [this] { support::zbHelpContext(documents::App().HelpFileName, static_cast<int32_t>(m_helpContext)); });
     });
     row->addWidget(help);
     row->addStretch(1);
@@ -204,17 +205,18 @@ void zbSelectControlsText(QLineEdit* box)
 
 void OptionDialog::onFocusLost(QWidget* widget, std::function<void(QWidget* next)> handler)
 {
-    widget->installEventFilter(new FocusHook(widget, nullptr, [this, widget, handler = std::move(handler)](QFocusEvent* e) {
-        if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || m_returningFocus)
-            return;
-        QWidget* next = QApplication::focusWidget();
-        if (next == nullptr || next->window() != widget->window() || !widget->window()->isVisible())
-            return;
-        // Cancel discards the changes: nothing is validated on the way to it.
-        if (next == m_cmdCancel)
-            return;
-        handler(next);
-    }));
+    widget->installEventFilter(
+        new FocusHook(widget, nullptr, [this, widget, handler = std::move(handler)](QFocusEvent* e) {
+            if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || m_returningFocus)
+                return;
+            QWidget* next = QApplication::focusWidget();
+            if (next == nullptr || next->window() != widget->window() || !widget->window()->isVisible())
+                return;
+            // Cancel discards the changes: nothing is validated on the way to it.
+            if (next == m_cmdCancel)
+                return;
+            handler(next);
+        }));
 }
 
 void OptionDialog::returnFocus(QWidget* box)

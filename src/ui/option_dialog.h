@@ -33,7 +33,7 @@ class OptionDialog : public QDialog {
 public:
     // tag names the window in event traces ("LMBRFormat"); helpContext is the
     // help file's anchor number for Help.
-    OptionDialog(const char* tag, const char* caption, int helpContext, QWidget* parent);
+    OptionDialog(const char* tag, const char* caption, uint32_t helpContext, QWidget* parent);
 
     // Centres the dialog on its parent's screen, shows it modally and returns the
     // button that closed it: StatusDialogOK, StatusDialogCancel or StatusDialogRestore.
@@ -72,9 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     const char* m_tag;
-    int m_helpContext;
+    uint32_t m_helpContext;
     int16_t m_outcome = support::StatusDialogCancel;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;

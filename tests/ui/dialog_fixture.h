@@ -42,9 +42,9 @@ public:
     DialogScript& operator=(const DialogScript&) = delete;
 
     void then(Step step) { m_steps.push_back(std::move(step)); }
-    int shown = 0;               // modal showings so far
-    std::string lastCaption;     // the caption of the dialog last shown
-    bool leftOpen = false;       // a step left its dialog open
+    int shown = 0;            // modal showings so far
+    std::string lastCaption;  // the caption of the dialog last shown
+    bool leftOpen = false;    // a step left its dialog open
 
 private:
     void run(QDialog& dialog)
@@ -68,8 +68,7 @@ private:
     std::deque<Step> m_steps;
 };
 
-template <typename T>
-T* child(const QWidget& parent, const std::string& name)
+template <typename T> T* child(const QWidget& parent, const std::string& name)
 {
     T* found = parent.findChild<T*>(QString::fromStdString(name));
     EXPECT_NE(found, nullptr) << name;

@@ -4,6 +4,7 @@
 #include "dialog_fixture.h"
 
 #include "documents/settings_records.h"
+#include "platform/help_commands.h"
 #include "ui/lmbr_dialect.h"
 #include "ui/lmbr_file_ext.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 class SmallDialogsTest : public lumbra::testing::DialogTest {
 protected:
-    static QLineEdit* edit(const QDialog& d, int kind) { return child<QLineEdit>(d, ui::indexedName("txtExtension", kind)); }
+    static QLineEdit* edit(const QDialog& d, int kind)
+    {
+        return child<QLineEdit>(d, ui::indexedName("txtExtension", kind));
+    }
     static QListWidget* list(const QDialog& d, int kind)
     {
         return child<QListWidget>(d, ui::indexedName("lstExtension", kind));
@@ -85,9 +89,9 @@ TEST_F(SmallDialogsTest, ExtensionsAreCheckedAsTheyAreAdded)
         const char* name;
         int kind;
         const char* text;
-        bool byEnter;            // else by leaving the combo box
-        const char* message;     // empty: added
-        const char* lastEntry;   // the list's last entry afterwards
+        bool byEnter;           // else by leaving the combo box
+        const char* message;    // empty: added
+        const char* lastEntry;  // the list's last entry afterwards
     };
     using K = ui::LMBRFileExt;
     const Row rows[] = {
@@ -210,10 +214,14 @@ TEST_F(SmallDialogsTest, EveryDialogOpensCentredModalAndSmallWithEnterForOkAndEs
     settings.write("LMBR.INI", "[Special]\r\nVBLevel=4\r\n");
     start();
     const std::pair<const char*, const char*> items[] = {
-        {"mnuOptFormat", "Formatting Options"}, {"mnuOptView", "Viewing Options"},
-        {"mnuFilPageLayout", "Page Layout"},    {"mnuOptColors", "Colors"},
-        {"mnuOptFonts", "Fonts"},               {"mnuOptDialect", "Dialect"},
-        {"mnuOptFileExt", "File Extensions"},   {"mnuHelAbout", "About"},
+        {"mnuOptFormat", "Formatting Options"},
+        {"mnuOptView", "Viewing Options"},
+        {"mnuFilPageLayout", "Page Layout"},
+        {"mnuOptColors", "Colors"},
+        {"mnuOptFonts", "Fonts"},
+        {"mnuOptDialect", "Dialect"},
+        {"mnuOptFileExt", "File Extensions"},
+        {"mnuHelAbout", "About"},
     };
     for (const auto& [item, caption] : items) {
         QSize size;
@@ -240,4 +248,52 @@ TEST_F(SmallDialogsTest, EveryDialogOpensCentredModalAndSmallWithEnterForOkAndEs
     }
     EXPECT_EQ(script.shown, 8);
     EXPECT_FALSE(script.leftOpen);
+}
+
+namespace {
+
+// Records the help contexts asked for.
+class HelpRecorder : public platform::HelpService {
+public:
+    HelpRecorder() : m_previous(platform::services().help) { platform::services().help = this; }
+    ~HelpRecorder() override { platform::services().help = m_previous; }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+    void winHelp(const std::string&, int command, uint32_t data) override { calls.emplace_back(command, data); }
+    std::vector<std::pair<int, uint32_t>> calls;
+
+private:
+    platform::HelpService* m_previous;
+};
+
+}  // namespace
+
+TEST_F(SmallDialogsTest, HelpOpensEachDialogsOwnPageAndIsHiddenWithoutAHelpFile)
+{
+    settings.write("LMBR.INI", "[Special]\r\nVBLevel=4\r\n");
+    addHelpFile();
+    start();
+    HelpRecorder help;
+    const std::pair<const char*, uint32_t> items[] = {
+        {"mnuOptFormat", 200}, {"mnuOptView", 210},    {"mnuFilPageLayout", 300}, {"mnuOptFonts", 400},
+        {"mnuOptColors", 410}, {"mnuOptDialect", 500}, {"mnuOptFileExt", 510},
+    };
+    for (const auto& [item, context] : items) {
+        script.then([](QDialog& d) {
+            press(d, "cmdHelp");
+            press(d, "cmdCancel");
+        });
+        trigger(item);
+        ASSERT_FALSE(help.calls.empty()) << item;
+        EXPECT_EQ(help.calls.back(), std::make_pair(int{platform::HelpCommand::Context}, context)) << item;
+    }
+
+    documents::App().HelpFileName.clear();
+    bool helpShown = true;
+    script.then([&](QDialog& d) {
+        helpShown = child<QPushButton>(d, "cmdHelp")->isVisible();
+        press(d, "cmdCancel");
+    });
+    trigger("mnuOptFormat");
+    EXPECT_FALSE(helpShown);
 }

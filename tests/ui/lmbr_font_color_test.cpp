@@ -87,9 +87,9 @@ TEST_F(FontColorTest, ButtonTextContrastsWithItsFace)
         uint32_t face;
         uint32_t text;
     };
-    const Row rows[] = {{Rgb(200, 0, 0), documents::Black},     {Rgb(100, 100, 100), documents::White},
-                        {Rgb(0, 0, 161), documents::Black},     {Rgb(160, 160, 160), documents::White},
-                        {Rgb(0, 255, 0), documents::Black},     {documents::Black, documents::White}};
+    const Row rows[] = {{Rgb(200, 0, 0), documents::Black}, {Rgb(100, 100, 100), documents::White},
+                        {Rgb(0, 0, 161), documents::Black}, {Rgb(160, 160, 160), documents::White},
+                        {Rgb(0, 255, 0), documents::Black}, {documents::Black, documents::White}};
     for (const Row& row : rows)
         EXPECT_EQ(ui::LMBRColor::contrastingText(row.face), row.text) << std::hex << row.face;
 }
@@ -177,8 +177,8 @@ TEST_F(FontColorTest, ColoursOkWritesBothMediaAndRedrawsTheListing)
     const QImage before = displayImage();
     nextColor = Rgb(0, 128, 0);
     script.then([&](QDialog& d) {
-        colorButton(d, OnScreen, 5)->click();  // KeyWords foreground on the screen
-        colorButton(d, OnPrinter, 4)->click();    // KeyWords background on the printer
+        colorButton(d, OnScreen, 5)->click();   // KeyWords foreground on the screen
+        colorButton(d, OnPrinter, 4)->click();  // KeyWords background on the printer
         press(d, "cmdOK");
     });
     trigger("mnuOptColors");
@@ -253,7 +253,8 @@ TEST_F(FontColorTest, AFontChoiceIsValidatedAndOkWritesAndRedraws)
     EXPECT_EQ(captions[0], "KeyWords Display Font");
     EXPECT_EQ(captions[2], "Comments Print Font");
     EXPECT_EQ(screenLines[2], "DejaVu Sans 12 Bold");
-    EXPECT_EQ(printLines[0], ui::LMBRFont::describe(original[1].Attributes[OnPrinter])) << "a refused font changes nothing";
+    EXPECT_EQ(printLines[0], ui::LMBRFont::describe(original[1].Attributes[OnPrinter]))
+        << "a refused font changes nothing";
     const documents::ElementAttributes& keywords = documents::Settings().Elements[3].Attributes[OnScreen];
     EXPECT_EQ(keywords.FontName, "DejaVu Sans");
     EXPECT_TRUE(keywords.FontBold);

@@ -134,7 +134,8 @@ TEST_F(FormatDialogTest, FillingFollowsTheColumnsAndTheOptions)
             EXPECT_EQ(check(d, "chkProcPrintNewPage", 2)->isChecked(), row.newPage) << row.name;
             EXPECT_EQ(check(d, "chkProcPrintNewColumn", 2)->isChecked(), row.newColumn) << row.name;
             EXPECT_EQ(check(d, "chkProcPrintNewColumn", 2)->isEnabled(), row.newColumnEnabled) << row.name;
-            EXPECT_FALSE(check(d, "chkProcPrintNewColumn", 1)->isEnabled()) << row.name << ": the screen has one column";
+            EXPECT_FALSE(check(d, "chkProcPrintNewColumn", 1)->isEnabled())
+                << row.name << ": the screen has one column";
             EXPECT_EQ(child<QLabel>(d, "lblProcPrintNewColumn")->isEnabled(), row.newColumnEnabled) << row.name;
             EXPECT_EQ(box(d, "txtOrphanAmount", 2)->isEnabled(), row.orphanEnabled) << row.name;
             EXPECT_FALSE(check(d, "chkSeparatorLineBold", 2)->isEnabled()) << row.name << ": no separator line";
@@ -190,8 +191,8 @@ TEST_F(FormatDialogTest, ControlsFollowEachOthersRules)
     EXPECT_EQ(printer.ProcSkip, 'C');
     EXPECT_FALSE(printer.ContinueHonor);
     const std::string file = ini();
-    for (const char* line : {"Indent.Display=No\r\n", "Separator.Print=Yes\r\n", "ProcSkip.Print=C\r\n",
-                             "ContinueHonor.Print=No\r\n"})
+    for (const char* line :
+         {"Indent.Display=No\r\n", "Separator.Print=Yes\r\n", "ProcSkip.Print=C\r\n", "ContinueHonor.Print=No\r\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line << file;
 }
 

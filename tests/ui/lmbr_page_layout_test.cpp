@@ -188,8 +188,8 @@ TEST_F(PageLayoutTest, OkWritesThePrinterSectionAndCancelWritesNothing)
     script.then([&](QDialog& d) {
         typeInto(child<QLineEdit>(d, "txtMargin_2"), "1.5");
         child<QCheckBox>(d, "chkFileName")->click();
-        dependentsDisabled = !child<QCheckBox>(d, "chkFileDate")->isEnabled() &&
-                             !child<QCheckBox>(d, "chkFullPath")->isEnabled();
+        dependentsDisabled =
+            !child<QCheckBox>(d, "chkFileDate")->isEnabled() && !child<QCheckBox>(d, "chkFullPath")->isEnabled();
         child<QCheckBox>(d, "chkCurrentDate")->click();
         QTest::keyClick(child<QLineEdit>(d, "txtMargin_2"), Qt::Key_Return);
     });
@@ -197,8 +197,8 @@ TEST_F(PageLayoutTest, OkWritesThePrinterSectionAndCancelWritesNothing)
     EXPECT_TRUE(dependentsDisabled) << "clearing File Name disables File Date and Full Path";
     EXPECT_FALSE(script.leftOpen);
     const std::string section = lumbra::testing::sectionOf(ini(), "Print.Laser 1");
-    for (const char* line : {"Margins=2160 1440 720 720\r\n", "FileName=No\r\n", "PrintDate=No\r\n",
-                             "Columns=1\r\n", "ProcName=Yes\r\n"})
+    for (const char* line :
+         {"Margins=2160 1440 720 720\r\n", "FileName=No\r\n", "PrintDate=No\r\n", "Columns=1\r\n", "ProcName=Yes\r\n"})
         EXPECT_NE(section.find(line), std::string::npos) << line << section;
     EXPECT_FLOAT_EQ(output::Output().PrintArea.Bottom, PaperHeight - 2160);
 
