@@ -2,6 +2,7 @@
 
 #include "documents/settings_values.h"
 #include "output/font_validation.h"
+#include "output/output_state.h"
 #include "platform/help_commands.h"
 #include "support/logging.h"
 #include "support/status.h"
@@ -160,10 +161,13 @@ void LMBRFont::LmbbLMBRFontMakeChoice(int medium, int listIndex)
         candidate.FontStrikeThru = chosen->FontStrikeThru;
         candidate.FontUnderline = chosen->FontUnderline;
         support::Status = 0;
+        // A trial of one font: what the program knows of the printer's fonts in use stays as it was.
+        const bool printerFontsValid = output::Output().PrinterFontsValid;
         if (medium == Display)
             output::LmbbValidateScreenFont(candidate);
         else
             output::LmbbValidatePrinterFont(candidate, true);
+        output::Output().PrinterFontsValid = printerFontsValid;
         if (support::Status == 0)
             m_working[element].Attributes[medium] = candidate;
         support::Status = 0;

@@ -135,18 +135,11 @@ void LumbraApp::LmbbSelectFonts()
         return;
     Status = 0;
     settings.Elements = elements;
-    // The printer's fonts as a whole (the dialog checked each choice on its own);
-    // their metrics follow only when all of them can be used.
-    if (output::Output().Printer != nullptr) {
-        for (int element = 1; element <= documents::ElementCount; ++element) {
-            output::LmbbValidatePrinterFont(settings.Elements[element].Attributes[documents::Print], false);
-            if (Status != 0)
-                break;
-        }
-        if (Status == 0)
-            output::GetPrinterFontMetrics();
-        Status = 0;
-    }
+    // The printer's fonts as a whole (the dialog checked each choice on its own
+    // and told the user); their metrics follow, and printing is enabled, only
+    // when every one of them can be used.
+    output::ValidateAllPrinterFonts(false);
+    Status = 0;
     output::GetScreenFontMetrics();
     documents::writeFontSettings();
     // New line heights change how many records a screenful holds.

@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 
 #include "documents/settings_records.h"
+#include "output/output_state.h"
 #include "ui/choice_dialogs.h"
 #include "ui/lmbr_color.h"
 #include "ui/lmbr_font.h"
@@ -268,4 +269,23 @@ TEST_F(FontColorTest, AFontChoiceIsValidatedAndOkWritesAndRedraws)
     ui::LumbraApp restarted;
     documents::InitApp(restarted);
     EXPECT_EQ(documents::Settings().Elements[3].Attributes[OnScreen].FontName, "DejaVu Sans");
+}
+
+TEST_F(FontColorTest, ARefusedPrinterFontTriedAndCancelledLeavesThePrinterFontsAsTheyWere)
+{
+    start();
+    output::Output().PrinterFontsValid = true;  // as after a validation that found every font usable
+    const documents::ElementTable original = documents::Settings().Elements;
+    documents::ElementAttributes missing;
+    missing.FontName = "No Such Face Anywhere";
+    missing.FontSize = 12;
+    nextFont = missing;
+    script.then([&](QDialog& d) {
+        doubleClick(d, "lstPrint", 3);
+        press(d, "cmdCancel");
+    });
+    trigger("mnuOptFonts");
+    EXPECT_GT(sink.shown.size(), 0U) << "the printer's validation says why the font is refused";
+    EXPECT_TRUE(output::Output().PrinterFontsValid);
+    EXPECT_EQ(documents::Settings().Elements, original);
 }
