@@ -2,6 +2,7 @@
 // that follows the detection chosen, the extension lists' edit rules and
 // messages, and OK writing the keys the Open dialog and the project reader use.
 #include "dialog_fixture.h"
+#include "doubles/help_double.h"
 
 #include "documents/settings_records.h"
 #include "platform/help_commands.h"
@@ -250,30 +251,12 @@ TEST_F(SmallDialogsTest, EveryDialogOpensCentredModalAndSmallWithEnterForOkAndEs
     EXPECT_FALSE(script.leftOpen);
 }
 
-namespace {
-
-// Records the help contexts asked for.
-class HelpRecorder : public platform::HelpService {
-public:
-    HelpRecorder() : m_previous(platform::services().help) { platform::services().help = this; }
-    ~HelpRecorder() override { platform::services().help = m_previous; }
-    HelpRecorder(const HelpRecorder&) = delete;
-    HelpRecorder& operator=(const HelpRecorder&) = delete;
-    void winHelp(const std::string&, int command, uint32_t data) override { calls.emplace_back(command, data); }
-    std::vector<std::pair<int, uint32_t>> calls;
-
-private:
-    platform::HelpService* m_previous;
-};
-
-}  // namespace
-
 TEST_F(SmallDialogsTest, HelpOpensEachDialogsOwnPageAndIsHiddenWithoutAHelpFile)
 {
     settings.write("LMBR.INI", "[Special]\r\nVBLevel=4\r\n");
     addHelpFile();
     start();
-    HelpRecorder help;
+    lumbra::testing::HelpRecorder help;
     const std::pair<const char*, uint32_t> items[] = {
         {"mnuOptFormat", 200}, {"mnuOptView", 210},    {"mnuFilPageLayout", 300}, {"mnuOptFonts", 400},
         {"mnuOptColors", 410}, {"mnuOptDialect", 500}, {"mnuOptFileExt", 510},
@@ -285,7 +268,9 @@ TEST_F(SmallDialogsTest, HelpOpensEachDialogsOwnPageAndIsHiddenWithoutAHelpFile)
         });
         trigger(item);
         ASSERT_FALSE(help.calls.empty()) << item;
-        EXPECT_EQ(help.calls.back(), std::make_pair(int{platform::HelpCommand::Context}, context)) << item;
+        EXPECT_EQ(help.calls.back(), documents::App().HelpFileName + "|" + std::to_string(platform::HelpCommand::Context) +
+                                         "|" + std::to_string(context))
+            << item;
     }
 
     documents::App().HelpFileName.clear();
