@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-courier-prime fonts-dejavu-core fonts-liberation
-    xvfb xauth
+    xvfb xauth poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -138,9 +138,9 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
                 files.yFile.push_back(chosen[i]);
             support::Status = 0;
         }
-        rebuildFileMenu();
         if (files.ProjectOpen)
             host.parseProjectFile();
+        rebuildFileMenu();  // a project's members are listed too
         if (files.UBound() > 0) {
             int16_t which = 0;
             FindFileName(first, which);
@@ -259,8 +259,7 @@ void LmbbCloseFile(AppHost& host)
     }
     App().InputFile.reset();
     files.yFile.erase(files.yFile.begin() + files.CurrentFile);
-    if (!files.ProjectOpen)
-        rebuildFileMenu();
+    rebuildFileMenu();  // also with a project open: the menu lists its members
     const int16_t which = std::min(files.CurrentFile, files.UBound());
     LmbbProcessFile(host, which);
     host.enableControls();

@@ -2,6 +2,7 @@
 
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -215,6 +216,18 @@ std::string printerSection()
     return "Print." + Settings().PrinterName;
 }
 
+std::string pdfPrinterSection()
+{
+    return std::string("Print.") + platform::BuiltInPdfPrinterName;
+}
+
+std::string chosenPrinterSetting()
+{
+    std::string name;
+    support::IfbGetStringPrivate("General", "Printer", "", name, fileName());
+    return name;
+}
+
 void readStartupSettingsDebug()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "ReadStartupSettingsDebug");
@@ -294,9 +307,14 @@ void SetPrinterValuesFromINIFile()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "SetPrinterValuesFromINIFile");
     SettingsState& settings = Settings();
+    // Print Setup shows the PDF printer's folder whatever printer is current;
+    // the key is written back only into the current printer's own section.
+    support::IfbGetStringPrivate(pdfPrinterSection(), "PdfFolder", "", settings.PdfFolder, fileName());
     if (!settings.PrinterAvailable)
         return;
     const std::string section = printerSection();
+    if (section == pdfPrinterSection())
+        settings.PdfFolder = textRead(section, "PdfFolder", settings.PdfFolder);
 
     ColumnSettings& columns = settings.ColumnSettings[Print];
     columns.Columns = parseInteger(textRead(section, "Columns", formatNumber(columns.Columns)));

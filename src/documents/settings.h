@@ -48,8 +48,12 @@ void readStartupSettings(const StartupValues& values);
 
 // Loads the current printer's section ("Print." + PrinterName) into the Print
 // settings, the values in memory serving as defaults; writes back what was
-// missing. Does nothing without a printer.
+// missing. Does nothing more without a printer. The built-in PDF printer's
+// folder (PdfFolder of its own section) is loaded whichever printer is current.
 void SetPrinterValuesFromINIFile();
+
+// The printer chosen in Print Setup ([General] Printer); "" for the system's default.
+std::string chosenPrinterSetting();
 
 // Writes the colour, FontAttr and FontName keys of every element into the
 // current printer's section.
@@ -69,8 +73,13 @@ void writeOptionalHeading();     // printer section: OptionalHeading
 void writePrintContents();       // printer section: ProcContents
 void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MANUAL")
 void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
+void writeChosenPrinter(const std::string& name);  // [General] Printer
+void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
 
 // "Print." + PrinterName.
 std::string printerSection();
+
+// "Print.Lumbra PDF", the built-in PDF printer's section.
+std::string pdfPrinterSection();
 
 }  // namespace lumbra::documents

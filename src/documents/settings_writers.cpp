@@ -137,4 +137,14 @@ void writeFileExtSettings()
     storeWords("Files", "ProjectExt", unpackExtensions(settings.FileExtProject));
 }
 
+void writeChosenPrinter(const std::string& name)
+{
+    store("General", "Printer", name);
+}
+
+void writePdfFolder()
+{
+    store(pdfPrinterSection(), "PdfFolder", Settings().PdfFolder);
+}
+
 }  // namespace lumbra::documents

@@ -1,6 +1,7 @@
 #include "engine/text_mode.h"
 
 #include "engine/basiclan.h"
+#include "engine/project_members.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -102,15 +103,6 @@ std::string upper(std::string text)
     return text;
 }
 
-std::string trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool readWholeFile(const std::string& path, std::string& bytes, std::ostream& err)
 {
     std::error_code ec;
@@ -191,77 +183,6 @@ bool isProjectFile(const std::string& path)
     return ext == ".MAK" || ext == ".VBP";
 }
 
-// The entry of folder called part, its name compared regardless of case;
-// folder / part when none matches.
-std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::filesystem::path& part)
-{
-    std::filesystem::path exact = folder / part;
-    std::error_code ec;
-    if (std::filesystem::exists(exact, ec) || part == "." || part == "..")
-        return exact;
-    const std::string wanted = upper(part.string());
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-        if (upper(entry.path().filename().string()) == wanted)
-            return entry.path();
-    }
-    return exact;
-}
-
-// A member's name as the project writes it (backslashes, any case) made into
-// a path relative to the project's folder. A name that leads nowhere here
-// (a drive letter, a folder of the machine the project came from) falls back
-// to the file of that name beside the project.
-std::filesystem::path resolveMember(const std::filesystem::path& folder, std::string name)
-{
-    std::replace(name.begin(), name.end(), '\\', '/');
-    const bool drive = name.size() > 2 && name[1] == ':' && name[2] == '/';
-    std::error_code ec;
-    std::filesystem::path result;
-    if (!drive) {
-        const std::filesystem::path written(name);
-        result = written.is_absolute() ? std::filesystem::path("/") : folder;
-        for (const auto& part : written.relative_path())
-            result = findInFolder(result, part);
-        if (std::filesystem::exists(result, ec))
-            return result;
-    }
-    std::filesystem::path beside = findInFolder(folder, std::filesystem::path(name).filename());
-    return drive || std::filesystem::exists(beside, ec) ? beside : result;
-}
-
-// The code and form files of a project, in its order: lines that name a file
-// (Visual Basic 3) and Form=, Module=, Class= entries (Visual Basic 4, where a
-// module or class is "Name; FILE"). Custom controls and libraries are skipped.
-std::vector<std::string> projectMembers(const std::string& path, const std::string& bytes)
-{
-    std::vector<std::string> members;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    SourceFile lines = SourceFile::fromBytes(bytes);
-    while (!lines.atEnd()) {
-        std::string line = trimmed(lines.readLine());
-        std::string name;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            name = line;
-        } else {
-            const std::string key = upper(trimmed(std::string_view(line).substr(0, equals)));
-            if (key != "FORM" && key != "MODULE" && key != "CLASS")
-                continue;
-            name = trimmed(std::string_view(line).substr(equals + 1));
-            const size_t semicolon = name.find(';');
-            if (semicolon != std::string::npos)
-                name = trimmed(std::string_view(name).substr(semicolon + 1));
-        }
-        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-            name = name.substr(1, name.size() - 2);
-        const std::string ext = upper(std::filesystem::path(name).extension().string());
-        if (ext.empty() || ext == ".VBX" || ext == ".DLL" || ext == ".OCX")
-            continue;
-        members.push_back(resolveMember(folder, name).string());
-    }
-    return members;
-}
-
 bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
     std::string bytes;
@@ -288,7 +209,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     if (!readWholeFile(path, bytes, err))
         return false;
     bool ok = true;
-    for (const std::string& member : projectMembers(path, bytes)) {
+    for (const std::string& member : ProjectMemberFiles(path, bytes)) {
         std::error_code ec;
         if (!std::filesystem::exists(member, ec)) {
             err << "lmbr: " << path << ": member file not found: " << member << '\n';

@@ -2,6 +2,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings_records.h"
 #include "engine/sourcefile.h"
@@ -36,7 +37,7 @@ bool projectShown()
 
 int16_t projectLineCount()
 {
-    return static_cast<int16_t>(Display().ProjectLines.size() - 1);
+    return static_cast<int16_t>(documents::Project().ProjectLines.size() - 1);
 }
 
 bool formDefinitionRecord(const engine::SourceStore& store, int16_t r)
@@ -193,7 +194,7 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
 Screenful drawProject(int16_t line, PageArea area)
 {
     Display().FirstShownRecord = 1;
-    const std::vector<std::string>& lines = Display().ProjectLines;
+    const std::vector<std::string>& lines = documents::Project().ProjectLines;
     Screenful shown;
     for (int16_t l = std::max<int16_t>(1, line); area.Top < area.Bottom && l <= projectLineCount(); ++l) {
         if (shown.firstDrawn == 0)
@@ -424,15 +425,6 @@ void DisplayProjectRecord(const std::string& Text, PageArea& Area, int32_t& Wrap
         }
     }
     Area.Top = y + lineHeight;
-}
-
-void LoadProjectLines(const std::string& fileName)
-{
-    engine::SourceFile file = engine::SourceFile::open(fileName);
-    std::vector<std::string>& lines = Display().ProjectLines;
-    lines.assign(1, std::string());
-    while (!file.atEnd() && lines.size() < static_cast<size_t>(ScrollLimit))
-        lines.emplace_back(file.readLine());
 }
 
 void InstallReadingHooks()

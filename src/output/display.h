@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace lumbra::output {
 
@@ -26,9 +25,6 @@ struct DisplayShared {
     float LastScaleWidth = 0;       // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
     bool EndOnScreen = false;  // the last screenful reached the end record (or last project line)
-
-    // The project file shown as a listing: its lines from index 1.
-    std::vector<std::string> ProjectLines = std::vector<std::string>(1);
 
     // Installed by the main window: show the finished picture (and focus it when fit).
     std::function<void()> ShowPicture;
@@ -51,10 +47,6 @@ bool DisplayScrollable();
 
 // A new file is shown: the display state starts over and the token classes are emptied.
 void ResetDisplayForNewFile();
-
-// Reads the project file's lines for the project listing; a file that cannot
-// be read throws support::PlatformError as SourceFile::open does.
-void LoadProjectLines(const std::string& fileName);
 
 // The reading driver gives new tokens their output elements through this layer.
 void InstallReadingHooks();

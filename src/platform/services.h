@@ -67,11 +67,16 @@ public:
 struct ProgramInfo {
     std::string name;       // executable base name, "LMBR" for the usual name
     std::string directory;  // the executable's directory, ending with the separator
-    std::string commandLine;
+    // The words after the program's name, each whole as the shell gave it
+    // (a name with blanks stays one word).
+    std::vector<std::string> arguments;
+    // --pdf=DIR: print with the built-in PDF printer into DIR; empty otherwise.
+    std::string pdfFolder;
 };
 
 class PrinterService;     // platform/printer.h
 class FileDialogService;  // platform/file_dialog.h
+class PrintSetupService;  // platform/print_setup.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -80,6 +85,7 @@ struct Services {
     HelpService* help = nullptr;
     PrinterService* printer = nullptr;
     FileDialogService* fileDialog = nullptr;
+    PrintSetupService* printSetup = nullptr;
     ProgramInfo program;
 };
 

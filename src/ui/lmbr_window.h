@@ -64,6 +64,8 @@ public:
     bool commandAvailable(const std::string& name) const { return m_available.count(name) != 0; }
 
     void applyStartupStates(const StartupFacts& facts);
+    // "Page &Layout..." follows this (a printer is defined) once it has a handler.
+    void setPageLayoutAllowed(bool allowed);
     void EnableLMBRControls(const ControlFacts& facts);
     void DisableLMBRControls();
     void revealDebugMenu();

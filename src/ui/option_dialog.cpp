@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "documents/settings_records.h"
 #include "support/global.h"
+#include "ui/dialog_support.h"
 #include "ui/event_guard.h"
 
 #include <QApplication>
@@ -21,12 +22,6 @@
 namespace lumbra::ui {
 
 namespace {
-
-ModalRunner& modalRunner()
-{
-    static ModalRunner runner;
-    return runner;
-}
 
 // Calls a function on a widget's focus events.
 class FocusHook : public QObject {
@@ -52,19 +47,6 @@ private:
 };
 
 }  // namespace
-
-void setModalRunner(ModalRunner runner)
-{
-    modalRunner() = std::move(runner);
-}
-
-void runModal(QDialog& dialog)
-{
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
-}
 
 OptionDialog::OptionDialog(const char* tag, const char* caption, uint32_t helpContext, QWidget* parent)
     : QDialog(parent), m_tag(tag), m_helpContext(helpContext)
@@ -136,15 +118,8 @@ QBoxLayout* OptionDialog::makeButtonRow(bool withRestore)
                 [this] { onEvent("cmdRestore_Click", [this] { finish(support::StatusDialogRestore); }); });
         row->addWidget(restore);
     }
-    const std::string helpFile = documents::App().HelpFileName;
-    auto* help = new QPushButton("Help", this);
-    help->setObjectName("cmdHelp");
-    help->setAutoDefault(false);
-    help->setVisible(!helpFile.empty());
-    connect(help, &QPushButton::clicked, this, [this] {
-        onEvent("cmdHelp_Click",
-                [this] { support::zbHelpContext(documents::App().HelpFileName, static_cast<int32_t>(m_helpContext)); });
-    });
+    QPushButton* help = commandButton(this, "cmdHelp", "Help");
+    connectHelpButton(help, m_tag, m_helpContext);
     row->addWidget(help);
     row->addStretch(1);
     return row;

@@ -1,7 +1,8 @@
 // What every option dialog shares: its outcome in a StatusDialog... code, the
 // OK / Cancel / Help (and Restore) buttons, centring on the main window's
-// screen, the modal showing that tests replace, and focus hooks for the text
-// boxes that validate when they lose the focus.
+// screen, modal showing through runModal (dialog_support.h, which tests
+// replace), and focus hooks for the text boxes that validate when they lose
+// the focus.
 #pragma once
 
 #include "documents/settings_records.h"
@@ -20,13 +21,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace lumbra::ui {
-
-// Shows a dialog modally and returns when it is hidden. The program's runner is
-// QDialog::exec(); a test installs one that works the dialog and presses a button.
-using ModalRunner = std::function<void(QDialog&)>;
-void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
-// Shows the dialog modally through the runner.
-void runModal(QDialog& dialog);
 
 class OptionDialog : public QDialog {
     Q_OBJECT

@@ -218,7 +218,8 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
     documents::LmbbCloseFile(host);
     EXPECT_EQ(set().size(), 2U);
     EXPECT_TRUE(documents::FileSet().ProjectOpen);
-    EXPECT_EQ(menu.items, std::vector<std::string>{"1. " + p}) << "the menu names the project alone";
+    EXPECT_EQ(menu.items, (std::vector<std::string>{"1. " + documents::FileSet().yFile[2], "2. " + p}))
+        << "the menu lists the project's files left open, so that none names a closed file";
 
     documents::LmbbProcessFile(host, 1);
     documents::LmbbCloseFile(host);

@@ -8,6 +8,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "engine/basiclan.h"
 #include "output/connectors.h"
@@ -287,7 +288,7 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     documents::FileSet().yFile.push_back("/tmp/P.MAK");
     documents::FileSet().CurrentFile = 1;
     documents::FileSet().ProjectOpen = true;
-    output::Display().ProjectLines = {"", "SHORT.BAS", std::string(40, 'W') + "\\LONG.BAS"};
+    documents::Project().ProjectLines = {"", "SHORT.BAS", std::string(40, 'W') + "\\LONG.BAS"};
     display.width = 20 * RecordingSurface::CharWidth12;
     showFrom(1);
     const std::vector<std::string> texts = display.linesOf("text");

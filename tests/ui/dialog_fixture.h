@@ -1,7 +1,8 @@
 // The running program's main window offscreen, with its option dialogs worked
 // by a script instead of a user: each modal showing runs the next scripted
-// step on the shown dialog; a dialog a step leaves open is cancelled, so no
-// test can wait on a dialog.
+// step on the dialog, shown and active so that focus changes act as a user's
+// (dialog_script.h plays dialogs without showing them); a dialog a step leaves
+// open is cancelled, so no test can wait on a dialog.
 #pragma once
 
 #include "documents/startup_fixture.h"
@@ -12,6 +13,7 @@
 #include "documents/startup.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_navigation.h"
+#include "ui/dialog_support.h"
 #include "ui/option_dialog.h"
 
 #include <QAction>
@@ -30,16 +32,19 @@ namespace lumbra::testing {
 
 struct ReportEnded {};
 
-class DialogScript {
+class ShownDialogScript {
 public:
     using Step = std::function<void(QDialog&)>;
-    DialogScript()
+    ShownDialogScript()
     {
-        ui::setModalRunner([this](QDialog& dialog) { run(dialog); });
+        m_previous = ui::setModalRunner([this](QDialog& dialog) {
+            run(dialog);
+            return dialog.result();
+        });
     }
-    ~DialogScript() { ui::setModalRunner(nullptr); }
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
+    ~ShownDialogScript() { ui::setModalRunner(std::move(m_previous)); }
+    ShownDialogScript(const ShownDialogScript&) = delete;
+    ShownDialogScript& operator=(const ShownDialogScript&) = delete;
 
     void then(Step step) { m_steps.push_back(std::move(step)); }
     int shown = 0;            // modal showings so far
@@ -66,6 +71,7 @@ private:
         }
     }
     std::deque<Step> m_steps;
+    ui::ModalRunner m_previous;
 };
 
 template <typename T> T* child(const QWidget& parent, const std::string& name)
@@ -149,7 +155,7 @@ protected:
 
     FileDialogDouble files;
     ui::LumbraApp app;
-    DialogScript script;
+    ShownDialogScript script;
 };
 
 }  // namespace lumbra::testing

@@ -248,6 +248,14 @@ public:
         m_x = m_y = 0;
         script.push_back("enddoc");
     }
+    void abortDocument() override
+    {
+        call("abortDocument");
+        m_hasContent = false;
+        m_page = 1;
+        m_x = m_y = 0;
+        script.push_back("abortdoc");
+    }
     int page() const override { return m_page; }
     void setDocumentName(const std::string& name) override { script.push_back("docname \"" + name + "\""); }
     int twipsPerPixelX() const override { return tppX; }
