@@ -89,8 +89,9 @@ LMBRAbout* LmbbShowAboutForm(bool modal, bool okVisible, QWidget* parent)
     box->adjustSize();
     centreOnScreen(box);
     if (modal) {
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->exec();
+        box->setModal(true);
+        runModal(*box);
+        delete box;
         return nullptr;
     }
     box->setModal(false);

@@ -165,6 +165,7 @@ void LumbraApp::connectCommands()
     });
     window.action("mnuWinProjectWindow")->setEnabled(false);  // until a project is open
     connectPrintCommands();
+    connectOptionCommands();
 }
 
 void LumbraApp::connectPrintCommands()

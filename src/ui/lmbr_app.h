@@ -94,6 +94,17 @@ public:
 
 private:
     void connectCommands();
+    // The Options menu and File / Page Layout: each runs its dialog on copies of
+    // the settings and, after OK, stores them, writes them and refreshes the window.
+    void connectOptionCommands();
+    void LmbbSpecifyFormatOptions();
+    void LmbbSpecifyViewOptions();
+    void LmbbPageLayout();
+    void LmbbSelectColors();
+    void LmbbSelectFonts();
+    void LmbbSpecifyDialect();
+    void LmbbSpecifyFileExtensions();
+    void redrawShownFile();
     void connectNavigation();
     void showHelp(int command);
     void showFile(int which);

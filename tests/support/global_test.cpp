@@ -1,3 +1,4 @@
+#include "doubles/help_double.h"
 #include "doubles/locale_scope.h"
 #include "doubles/profile_double.h"
 #include "platform/help_commands.h"
@@ -17,21 +18,7 @@ namespace platform = lumbra::platform;
 
 namespace {
 
-class HelpRecorder : public platform::HelpService {
-public:
-    HelpRecorder() : m_previous(platform::services().help) { platform::services().help = this; }
-    ~HelpRecorder() override { platform::services().help = m_previous; }
-    HelpRecorder(const HelpRecorder&) = delete;
-    HelpRecorder& operator=(const HelpRecorder&) = delete;
-    void winHelp(const std::string& file, int command, uint32_t data) override
-    {
-        calls.push_back(file + "|" + std::to_string(command) + "|" + std::to_string(data));
-    }
-    std::vector<std::string> calls;
-
-private:
-    platform::HelpService* m_previous;
-};
+using lumbra::testing::HelpRecorder;
 
 class GlobalTest : public ::testing::Test {
 protected:
