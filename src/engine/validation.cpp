@@ -75,9 +75,7 @@ bool withRetry(const std::string& fileName, Step step)
                     MessageAnswer::Retry)
                     continue;
             } else {
-                support::ShowMessage("The following error occurred processing " + fileName + "." + LineBreak +
-                                         LineBreak + errorText(error),
-                                     MessageIcon::Exclamation);
+                support::ShowMessage(FileErrorMessage(fileName, error), MessageIcon::Exclamation);
             }
             support::Status = support::StatusIOError;
             return false;
@@ -158,6 +156,11 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
 }
 
 }  // namespace
+
+std::string FileErrorMessage(const std::string& fileName, const support::PlatformError& error)
+{
+    return "The following error occurred processing " + fileName + "." + LineBreak + LineBreak + errorText(error);
+}
 
 void BabValidateFile(const std::string& fileName, std::string& dialect)
 {

@@ -19,6 +19,10 @@ void BabValidateFile(const std::string& fileName, std::string& dialect);
 // source is read once (a pipe cannot be opened a second time).
 void ValidateOpenedFile(SourceFile& file, std::string& dialect);
 
+// "The following error occurred processing " FILE "." and the error's text,
+// with the system's reason when it tells more ("Permission denied").
+std::string FileErrorMessage(const std::string& fileName, const support::PlatformError& error);
+
 // Checks files[1..] (element 0 is not used); every refused name becomes empty.
 // With canOverride the user may keep a file whose first word is not recognised.
 // Status and Reason are 0 afterwards.
