@@ -53,6 +53,7 @@ public:
     int propertySets = 0;  // font and colour setter calls
     int positionSets = 0;  // setCurrentX/setCurrentY calls
     int measurements = 0;
+    size_t measuredChars = 0;  // the lengths of all measured texts
     int documents = 0;     // documents ended with something in them
 
     std::string joined() const
@@ -277,6 +278,7 @@ private:
     {
         call(op);
         ++measurements;
+        measuredChars += text.size();
         if (overflowLength > 0 && text.size() > overflowLength)
             throw support::PlatformError(support::PlatformErrorNumber::Overflow, "Overflow");
     }
