@@ -165,11 +165,10 @@ bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out
     return true;
 }
 
-// Reads the whole file into a store in the dialect and writes it re-indented.
-// Returns false when reading stopped at a record that could not be read.
-bool reindentOpened(SourceFile& file, const std::string& dialect, std::ostream& out)
+}  // namespace
+
+bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out)
 {
-    SourceStore store;
     BabInitFile(store, dialect);
     const bool complete = BabParseFile(file, store);
     Status = Reason = 0;
@@ -179,6 +178,8 @@ bool reindentOpened(SourceFile& file, const std::string& dialect, std::ostream& 
     writeStore(store, lineEnd, out);
     return complete;
 }
+
+namespace {
 
 // Dialect of a file: the forced one, else what its first line says, else the
 // default. Empty when the file is refused (binary or unreadable; the reason has
@@ -287,7 +288,8 @@ bool reindentSource(const std::string& path, const std::string& forcedDialect, s
         err << "lmbr: " << path << ": not processed\n";
         return false;
     }
-    const bool complete = reindentOpened(*file, dialect, out);
+    SourceStore store;
+    const bool complete = ReindentSource(*file, dialect, store, out);
     if (!complete && out)
         err << "lmbr: " << path << ": the rest of the file after the record that could not be read is not written\n";
     return complete;
@@ -321,7 +323,8 @@ bool ReindentText(std::string bytes, const std::string& dialect, std::string& te
 {
     SourceFile file = SourceFile::fromBytes(std::move(bytes));
     std::ostringstream out;
-    const bool complete = reindentOpened(file, dialect, out);
+    SourceStore store;
+    const bool complete = ReindentSource(file, dialect, store, out);
     text = std::move(out).str();
     return complete;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/sourcefile.h"
+#include "engine/store.h"
 
 #include <array>
 #include <streambuf>
@@ -46,6 +47,13 @@ private:
 // command line is wrong. "-" and /dev/stdin name standard input.
 int RunTextMode(const std::vector<std::string>& args, const std::string& programDirectory, std::ostream& out,
                 std::ostream& err);
+
+// What --text does with one source file: reads it whole into the store (made
+// afresh) in dialect "3" or "4" and writes it re-indented, line by line, to
+// out. Returns false when reading stopped at a record that could not be read
+// (shown as a message): out then holds the records before it. The engine must
+// be initialised.
+bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out);
 
 // The re-indented text of source bytes read in dialect "3" or "4", as --text
 // writes it. The engine must be initialised. Returns false when reading
