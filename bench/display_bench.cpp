@@ -67,7 +67,7 @@ public:
         output::LmbbDisplayFile(record);
     }
     void setFileButtons(bool, bool) override {}
-    void printFile() override {}
+    bool printFile() override { return true; }
     void closeHelpViewer() override {}
     void unloadSecondaryWindows() override {}
     documents::TraceChecks traceChecks() override { return {}; }

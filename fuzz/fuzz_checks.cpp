@@ -3,7 +3,7 @@
 #include "doubles/recording_surface.h"
 #include "documents/settings.h"
 #include "documents/settings_records.h"
-#include "engine/text_mode.h"
+#include "engine/project_members.h"
 #include "output/elements.h"
 #include "output/layout.h"
 #include "output/output_class.h"
@@ -195,8 +195,7 @@ void checkLayout(engine::SourceStore& store)
 
 void checkProjectMembers(const std::string& bytes)
 {
-    engine::SourceFile project = engine::SourceFile::fromBytes(bytes);
-    const std::vector<std::string> members = engine::TextModeProjectMembers("/nonexistent.fuzz/P.MAK", project);
+    const std::vector<std::string> members = engine::ProjectMemberFiles("/nonexistent.fuzz/P.MAK", bytes);
     size_t lines = 0;
     for (engine::SourceFile count = engine::SourceFile::fromBytes(bytes); !count.atEnd(); count.readLine())
         ++lines;

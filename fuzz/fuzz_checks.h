@@ -27,7 +27,7 @@ void setUpLayout();
 // blank (nor a continuation mark) reaches the picture, in order.
 void checkLayout(engine::SourceStore& store);
 
-// The member files --text finds in a project made of bytes.
+// The member files the project reader (the window's and --text's) finds in a project made of bytes.
 void checkProjectMembers(const std::string& bytes);
 
 // The settings-file parser: its text reads back the same; a key written with

@@ -7,7 +7,7 @@
 //    before a continuation mark), and that re-indenting it changes nothing;
 //  - the screen layout of its first records on the recording surface: every
 //    byte of a record that is not a blank reaches the picture, in order;
-//  - a project file, through the member reading of --text;
+//  - a project file, through the project reader of the window and --text;
 //  - a settings file: parsed, a key written and read back, every other line kept.
 // Stores are made once and reused: building one costs more than most inputs.
 // A short form for repeated text (below) lets small inputs reach the limits.

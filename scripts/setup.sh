@@ -8,9 +8,10 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libvulkan-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    locales
     clang libclang-rt-14-dev
     fonts-courier-prime fonts-dejavu-core fonts-liberation
-    xvfb xauth
+    xvfb xauth poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

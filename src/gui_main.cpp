@@ -9,31 +9,31 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// True when some argument is a file name rather than an option. Absolute
-// paths begin with "/" here, so such a word is a name when the file exists.
-bool namesFiles(const std::vector<std::string>& args)
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// The off-screen platform warns about every window it is asked to size; with
+// command-line printing that is noise on standard error.
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    for (const std::string& arg : args) {
-        std::error_code ec;
-        if (!arg.empty() && arg[0] != '-' && (arg[0] != '/' || std::filesystem::exists(arg, ec)))
-            return true;
-    }
-    return false;
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (qtDefaultHandler != nullptr)
+        qtDefaultHandler(type, context, message);
 }
 
-// Without a display nobody can see a window: command-line printing then draws
-// off screen. The interactive program cannot run at all, nor on a platform that
-// draws off screen: nobody could answer its Open dialog.
+// Without a display nobody can see a window: command-line printing (any
+// command line at all, options alone included) then draws off screen. The
+// interactive program cannot run at all, nor on a platform that draws off
+// screen: nobody could answer its Open dialog.
 bool choosePlatform(const std::vector<std::string>& args)
 {
     using lumbra::platform::qt::StartPlatform;
-    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), namesFiles(args))) {
+    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), !args.empty())) {
     case StartPlatform::AsChosen:
         return true;
     case StartPlatform::Offscreen:
@@ -55,6 +55,7 @@ extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, 
     if (!choosePlatform(args))
         return 2;
 
+    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumbra");
     // No display name: X11 and Wayland would append it to every caption, the

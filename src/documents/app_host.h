@@ -43,7 +43,7 @@ public:
     virtual void resetOutputClasses() = 0;  // per-token output classes emptied, connector slots inactive
     virtual void showFromRecord1() = 0;
     virtual void setFileButtons(bool previous, bool next) = 0;
-    virtual void printFile() = 0;           // the whole current file with its contents page
+    virtual bool printFile() = 0;           // the whole current file with its contents page; false on failure
 
     // Closing.
     virtual void closeHelpViewer() = 0;

@@ -8,7 +8,9 @@
 #include "support/status.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace lumbra::documents {
 
@@ -19,6 +21,7 @@ namespace {
 
 struct ErrorReportModule {
     std::function<void()> ending;
+    bool terminating = false;  // the terminate handler runs; a second call ends at once
 };
 ErrorReportModule reportModule;
 
@@ -26,7 +29,58 @@ constexpr const char* ReportProblemLines =
     "Please report this problem to the Lumbra project on its issue tracker,\r\n"
     "with the text of this message and the file that was being processed.";
 
+// The error being handled as the report's number and text.
+void describeCurrentException(int& number, std::string& text)
+{
+    number = 0;
+    text = "The program ended without an error being handled.";
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const support::ApplicationError&) {
+        number = support::ApplicationError::Number;
+        text.clear();
+    } catch (const support::PlatformError& error) {
+        number = error.number;
+        text = error.text;
+    } catch (const std::exception& error) {
+        text = error.what();
+    } catch (...) {
+        text = "An error of unknown kind.";
+    }
+}
+
+[[noreturn]] void onTerminate()
+{
+    if (!reportModule.terminating) {
+        reportModule.terminating = true;
+        try {
+            int number = 0;
+            std::string text;
+            describeCurrentException(number, text);
+            const std::string report = ErrorReportText(number, text);
+            support::LobWriteMessageFrame(report);
+            support::LobEnd();  // closing the log writes out its buffer
+            std::string lines = "=====>\n" + report + "\n<=====\n";
+            for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at))
+                lines.erase(at, 1);
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
+            std::fflush(stderr);
+        } catch (...) {
+            // Nothing more can be saved; the abort below still ends the program.
+        }
+    }
+    std::abort();
+}
+
 }  // namespace
+
+void InstallTerminateHandler()
+{
+    std::set_terminate(onTerminate);
+}
 
 std::string ErrorReportText(int errorNumber, const std::string& errorText)
 {

@@ -19,4 +19,9 @@ std::string ErrorReportText(int errorNumber, const std::string& errorText);
 // returns is followed by the default.
 void SetErrorReportEnding(std::function<void()> ending);
 
+// Makes an error that no handler catches (error traps off) end the program
+// with its report framed into the log and onto standard error, the log
+// flushed and closed, and then the usual abort.
+void InstallTerminateHandler();
+
 }  // namespace lumbra::documents

@@ -66,15 +66,12 @@ void rebuildFileMenu()
         menu->removeLastItem();
 }
 
-// Steps before the dialog: the file buttons off, an open project closed. Returns OldCount.
+// Steps before the dialog: the file buttons off. Returns OldCount, 0 while a project is open:
+// its files are replaced, not added to.
 int16_t beginAdding(AppHost& host)
 {
     host.setFileButtons(false, false);
-    if (FileSet().ProjectOpen) {
-        LmbbCloseAllFiles(host);
-        return 0;
-    }
-    return FileSet().UBound();
+    return FileSet().ProjectOpen ? 0 : FileSet().UBound();
 }
 
 // Keeps at most one project file in the choice, and a project only alone. Returns whether one remains.
@@ -125,9 +122,14 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
     FileSetShared& files = FileSet();
     if (chosen.size() > 1) {
         const std::string first = chosen[1];
-        if (!settleProjectFiles(host, chosen, oldCount))
+        const bool projectChosen = settleProjectFiles(host, chosen, oldCount);
+        if (!projectChosen)
             engine::ValidateVBSourceFile(chosen, true);
-        else
+        // An open project is closed only when files that replace it remain.
+        if (files.ProjectOpen &&
+            std::any_of(chosen.begin() + 1, chosen.end(), [](const std::string& name) { return !name.empty(); }))
+            LmbbCloseAllFiles(host);
+        if (projectChosen)
             files.ProjectOpen = true;
         for (size_t i = 1; i < chosen.size(); ++i) {
             if (chosen[i].empty())
@@ -138,9 +140,9 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
                 files.yFile.push_back(chosen[i]);
             support::Status = 0;
         }
-        rebuildFileMenu();
         if (files.ProjectOpen)
             host.parseProjectFile();
+        rebuildFileMenu();  // a project's members are listed too
         if (files.UBound() > 0) {
             int16_t which = 0;
             FindFileName(first, which);
@@ -259,8 +261,7 @@ void LmbbCloseFile(AppHost& host)
     }
     App().InputFile.reset();
     files.yFile.erase(files.yFile.begin() + files.CurrentFile);
-    if (!files.ProjectOpen)
-        rebuildFileMenu();
+    rebuildFileMenu();  // also with a project open: the menu lists its members
     const int16_t which = std::min(files.CurrentFile, files.UBound());
     LmbbProcessFile(host, which);
     host.enableControls();

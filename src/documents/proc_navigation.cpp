@@ -35,11 +35,13 @@ void assertMoreItemStandsForProcs(const ProcListView& list, int index)
 }
 
 // Shows entry i: its record becomes the scroll bar's value, which redraws the display.
+// While the file is read the maximum is an estimate and is raised to reach the
+// record; once the end is known it is the last screenful's start and stays.
 void showEntry(int i)
 {
     ReadingShared& reading = Reading();
     const int16_t record = reading.vLmbProc[static_cast<size_t>(i)].Record;
-    if (ScrollBarView* bar = reading.ScrollBar; bar != nullptr && bar->maximum() < record + 1)
+    if (ScrollBarView* bar = reading.ScrollBar; bar != nullptr && App().InputFile && bar->maximum() < record + 1)
         bar->setMaximum(static_cast<int16_t>(record + 1));
     if (reading.Host != nullptr)
         reading.Host->scrollTo(record);
@@ -105,13 +107,13 @@ void cmdProcNext_Click()
         LmbbGetNextProc(record);
         target = last;
         if (reading.RecordLabel != nullptr)
-            reading.RecordLabel->show("Record:" + n(record));
+            reading.RecordLabel->show(RecordLabelText(record));
     }
     if (target != current) {
         selectAndShow(target);
         if (current < last && reading.RecordLabel != nullptr) {
             const int entry = std::min<int>(target, upperBound());
-            reading.RecordLabel->show("Record:" + n(reading.vLmbProc[static_cast<size_t>(entry)].Record));
+            reading.RecordLabel->show(RecordLabelText(reading.vLmbProc[static_cast<size_t>(entry)].Record));
         }
     }
     if (reading.Host != nullptr)

@@ -33,7 +33,7 @@ void yieldToEvents()
 void showProgress(RecordLabelView* label, int16_t record)
 {
     if (label != nullptr)
-        label->show("Record:" + n(record));
+        label->show(RecordLabelText(record));
 }
 
 // Each tab in the record's own indentation becomes exactly eight blanks.
@@ -186,6 +186,11 @@ bool readOneUnit(RecordLabelView* label)
 }
 
 }  // namespace
+
+std::string RecordLabelText(int32_t record)
+{
+    return "Record:" + n(record);
+}
 
 ReadingShared& Reading()
 {

@@ -51,6 +51,9 @@ ReadingShared& Reading();
 // Reads parse units until RecordCount reaches Target, or to the end for -1.
 // On return Target is the last record that exists when the end or a cancel
 // stopped the reading below it (for -1: the last record before the end record).
+// The record label's text for a record number: "Record: 21", one form for every writer.
+std::string RecordLabelText(int32_t record);
+
 // Label shows the progress; null for none. A cancel sets Status to StatusAborted.
 void LmbbParseRecord(int16_t& Target, RecordLabelView* Label);
 

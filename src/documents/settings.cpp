@@ -2,6 +2,7 @@
 
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -153,7 +154,10 @@ void readScreenFontAttr(int element, ElementAttributes& attributes, const Startu
         store("Display", key, text);
         words = splitBlanks(text);
     } else {
-        // A list cut short by hand counts its missing flags as off and its missing size as 0.
+        // A list cut short by hand keeps the element's own flags for the words it lacks.
+        const std::vector<std::string> flags = splitBlanks(elementDefault(element).fontFlags);
+        for (std::size_t i = words.size(); i < flags.size(); ++i)
+            words.push_back(flags[i]);
         words.resize(std::max<std::size_t>(words.size(), 5), "0");
         if (words[4] == "0") {
             words[4] = formatNumber(values.DefaultWindowFontSize);
@@ -215,12 +219,25 @@ std::string printerSection()
     return "Print." + Settings().PrinterName;
 }
 
+std::string pdfPrinterSection()
+{
+    return std::string("Print.") + platform::BuiltInPdfPrinterName;
+}
+
+std::string chosenPrinterSetting()
+{
+    std::string name;
+    support::IfbGetStringPrivate("General", "Printer", "", name, fileName());
+    return name;
+}
+
 void readStartupSettingsDebug()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "ReadStartupSettingsDebug");
     SettingsState& settings = Settings();
     settings.SettingsFileName = std::string(ApplicationShortName) + ".INI";
     const std::string& file = settings.SettingsFileName;
+    reportUnreadableFile();
 
     if (support::IfbGetLogicalPrivate("Debug", "DisableErrorTraps", false, file))
         support::zbDisableErrorTraps();
@@ -258,6 +275,7 @@ void readStartupSettingsDebug()
 void readStartupSettings(const StartupValues& values)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "ReadStartupSettings");
+    const SettingsWriteBatch batch;
     SettingsState& settings = Settings();
     settings.PrinterAvailable = values.PrinterAvailable;
     settings.PrinterName = values.PrinterName;
@@ -294,9 +312,15 @@ void SetPrinterValuesFromINIFile()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "SetPrinterValuesFromINIFile");
     SettingsState& settings = Settings();
+    // Print Setup shows the PDF printer's folder whatever printer is current;
+    // the key is written back only into the current printer's own section.
+    support::IfbGetStringPrivate(pdfPrinterSection(), "PdfFolder", "", settings.PdfFolder, fileName());
     if (!settings.PrinterAvailable)
         return;
+    const SettingsWriteBatch batch;
     const std::string section = printerSection();
+    if (section == pdfPrinterSection())
+        settings.PdfFolder = textRead(section, "PdfFolder", settings.PdfFolder);
 
     ColumnSettings& columns = settings.ColumnSettings[Print];
     columns.Columns = parseInteger(textRead(section, "Columns", formatNumber(columns.Columns)));
@@ -348,6 +372,7 @@ void SetPrinterValuesFromINIFile()
 void WritePrinterFontAttrsToINIFile()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "WritePrinterFontAttrsToINIFile");
+    const SettingsWriteBatch batch;
     const std::string section = printerSection();
     for (int element = 1; element <= ElementCount; ++element) {
         const ElementAttributes& printer = Settings().Elements[element].Attributes[Print];
@@ -355,6 +380,21 @@ void WritePrinterFontAttrsToINIFile()
         store(section, elementKey("FontAttr", element), formatFontAttr(printer));
         store(section, elementKey("FontName", element), printer.FontName);
         store(section, elementKey("Color.Foreground", element), formatColor(printer.ForeColor));
+    }
+}
+
+SettingsWriteBatch::SettingsWriteBatch()
+{
+    support::IfbBeginWrites();
+}
+
+SettingsWriteBatch::~SettingsWriteBatch()
+{
+    // A refused write is reported by endWrites; what else could fail here (the
+    // settings-file module ended meanwhile) must not escape a destructor.
+    try {
+        endWrites();
+    } catch (...) {
     }
 }
 

@@ -3,9 +3,11 @@
 // first run), loads and saves the current printer's section, and writes the keys
 // that dialogs and menu commands change when the user confirms them.
 //
-// A write that the platform refuses (read-only folder, full disk) is reported
-// once per session with a message naming the file; the program then goes on
-// with the settings in memory, and the file on disk stays as it was.
+// A write that the platform refuses (full disk, a file marked read-only, a
+// lock another program keeps) is reported once per session with a message
+// naming the file; the program then goes on with the settings in memory, and
+// the file on disk stays as it was. A file that exists but cannot be read is
+// reported once at start-up instead and is not written in that session.
 #pragma once
 
 #include "documents/settings_records.h"
@@ -48,8 +50,12 @@ void readStartupSettings(const StartupValues& values);
 
 // Loads the current printer's section ("Print." + PrinterName) into the Print
 // settings, the values in memory serving as defaults; writes back what was
-// missing. Does nothing without a printer.
+// missing. Does nothing more without a printer. The built-in PDF printer's
+// folder (PdfFolder of its own section) is loaded whichever printer is current.
 void SetPrinterValuesFromINIFile();
+
+// The printer chosen in Print Setup ([General] Printer); "" for the system's default.
+std::string chosenPrinterSetting();
 
 // Writes the colour, FontAttr and FontName keys of every element into the
 // current printer's section.
@@ -58,6 +64,18 @@ void WritePrinterFontAttrsToINIFile();
 // At exit: the trace categories (only when the log was opened from the settings),
 // the window rectangle in its normal state, and the version.
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks);
+
+// Collects the settings writes made while it lives and writes the file once
+// when it ends, so that one start-up or one dialog's OK rewrites the file once.
+// Scopes nest (the outermost one writes); every writer here opens its own.
+// A refused write is reported as any other.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 
 // Single groups, written when the user confirms the dialog that edits them.
 void writeFormatSettings();      // [Format], both media
@@ -69,8 +87,13 @@ void writeOptionalHeading();     // printer section: OptionalHeading
 void writePrintContents();       // printer section: ProcContents
 void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MANUAL")
 void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
+void writeChosenPrinter(const std::string& name);  // [General] Printer
+void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
 
 // "Print." + PrinterName.
 std::string printerSection();
+
+// "Print.Lumbra PDF", the built-in PDF printer's section.
+std::string pdfPrinterSection();
 
 }  // namespace lumbra::documents

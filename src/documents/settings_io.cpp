@@ -33,8 +33,10 @@ void guarded(const std::function<void()>& write)
         if (settings.WriteFailureReported)
             return;
         settings.WriteFailureReported = true;
+        const std::string problem = support::IfbWriteProblem();
         support::ShowMessage("The settings file " + platform::resolveProfilePath(fileName()) +
                                  " cannot be written." + support::LineBreak +
+                                 (problem.empty() ? "" : "(" + problem + ")" + support::LineBreak) +
                                  "Settings changed in this session will not be kept.",
                              platform::MessageIcon::Exclamation);
     }
@@ -82,6 +84,24 @@ void storeLogical(const std::string& section, const std::string& key, bool value
 void storeWords(const std::string& section, const std::string& key, const std::vector<std::string>& words)
 {
     guarded([&] { support::IfbWriteWordsPrivate(section, key, words, fileName()); });
+}
+
+void endWrites()
+{
+    guarded([] { support::IfbEndWrites(); });
+}
+
+void reportUnreadableFile()
+{
+    const std::string problem = support::IfbPrivateReadProblem(fileName());
+    SettingsState& settings = Settings();
+    if (problem.empty() || settings.WriteFailureReported)
+        return;
+    settings.WriteFailureReported = true;
+    support::ShowMessage("The settings file " + platform::resolveProfilePath(fileName()) + " cannot be read." +
+                             support::LineBreak + "(" + problem + ")" + support::LineBreak +
+                             "The built-in settings are in use, and the file is left as it is.",
+                         platform::MessageIcon::Exclamation);
 }
 
 }  // namespace lumbra::documents::settings_io

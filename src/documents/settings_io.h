@@ -23,4 +23,11 @@ void store(const std::string& section, const std::string& key, const std::string
 void storeLogical(const std::string& section, const std::string& key, bool value);
 void storeWords(const std::string& section, const std::string& key, const std::vector<std::string>& words);
 
+// Makes the writes collected since the matching IfbBeginWrites; a refusal is reported as above.
+void endWrites();
+
+// When the settings file exists but cannot be read: tells the user once, and
+// every later refused write stays silent (the file is never written then).
+void reportUnreadableFile();
+
 }  // namespace lumbra::documents::settings_io

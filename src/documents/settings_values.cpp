@@ -2,25 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 
 namespace lumbra::documents {
 
+// Both conversions are the C locale's whatever the user's locale: the file
+// always holds "8.25", never "8,25".
 std::string formatNumber(double value)
 {
     if (!std::isfinite(value))
         return "0";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7g", value);
-    std::string out = text;
+    char text[400];
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+    std::string out(text, result.ptr);
     if (out.find_first_of("eE") != std::string::npos) {
-        // Too large or small for %g without an exponent: write it out in full.
-        std::snprintf(text, sizeof text, "%.6f", value);
-        out = text;
+        // Too large or small for the general form without an exponent: write it out in full.
+        result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+        out.assign(text, result.ptr);
         if (out.find('.') != std::string::npos) {
             out.erase(out.find_last_not_of('0') + 1);
             if (out.back() == '.')
@@ -38,8 +40,11 @@ double parseNumber(const std::string& text)
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
         ++at;
     std::string number;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        number += text[at++];
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        if (text[at] == '-')
+            number += '-';
+        ++at;
+    }
     bool digits = false;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
         number += text[at++];
@@ -66,8 +71,9 @@ double parseNumber(const std::string& text)
         if (end > first)
             number += exponent;
     }
-    const double value = std::strtod(number.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 int16_t parseInteger(const std::string& text)

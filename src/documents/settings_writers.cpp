@@ -35,6 +35,7 @@ void writeColors(const std::string& section, int medium)
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "WriteExitSettings");
+    const SettingsWriteBatch batch;
     if (Settings().LogOpenedAtStart) {
         storeLogical("Debug", "LogEvents", checks.LogEvents);
         storeLogical("Debug", "LogIniFile", checks.LogIniFile);
@@ -51,6 +52,7 @@ void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks)
 
 void writeFormatSettings()
 {
+    const SettingsWriteBatch batch;
     for (int medium = Display; medium <= Print; ++medium) {
         const FormatOptions& format = Settings().FormatOptions[medium];
         storeLogical("Format", mediumKey("ConnectControls", medium), format.ConnectControls);
@@ -68,6 +70,7 @@ void writeFormatSettings()
 
 void writeViewSettings()
 {
+    const SettingsWriteBatch batch;
     for (int medium = Display; medium <= Print; ++medium) {
         const ViewOptions& view = Settings().ViewOptions[medium];
         storeLogical("View", mediumKey("Code", medium), view.Code);
@@ -77,12 +80,14 @@ void writeViewSettings()
 
 void writeColorSettings()
 {
+    const SettingsWriteBatch batch;
     writeColors("Display", Display);
     writeColors(printerSection(), Print);
 }
 
 void writeFontSettings()
 {
+    const SettingsWriteBatch batch;
     for (int element = 1; element <= ElementCount; ++element) {
         const ElementAttributes& screen = Settings().Elements[element].Attributes[Display];
         store("Display", elementKey("FontAttr", element), formatFontAttr(screen));
@@ -94,6 +99,7 @@ void writeFontSettings()
 
 void writePageLayoutSettings()
 {
+    const SettingsWriteBatch batch;
     const std::string section = printerSection();
     const ColumnSettings& columns = Settings().ColumnSettings[Print];
     const HeadingOptions& headings = Settings().HeadingOptions;
@@ -124,6 +130,7 @@ void writePrintContents()
 
 void writeDialectSettings()
 {
+    const SettingsWriteBatch batch;
     const DialectOptions& dialect = Settings().DialectOptions;
     store("Dialect", "Default", dialect.DefaultDialect);
     store("Dialect", "Detect", dialect.AutoDetect ? "AUTO" : "MANUAL");
@@ -131,10 +138,21 @@ void writeDialectSettings()
 
 void writeFileExtSettings()
 {
+    const SettingsWriteBatch batch;
     const SettingsState& settings = Settings();
     storeWords("Files", "BasicExt", unpackExtensions(settings.FileExtCode));
     storeWords("Files", "FormExt", unpackExtensions(settings.FileExtForm));
     storeWords("Files", "ProjectExt", unpackExtensions(settings.FileExtProject));
+}
+
+void writeChosenPrinter(const std::string& name)
+{
+    store("General", "Printer", name);
+}
+
+void writePdfFolder()
+{
+    store(pdfPrinterSection(), "PdfFolder", Settings().PdfFolder);
 }
 
 }  // namespace lumbra::documents

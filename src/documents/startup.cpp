@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "documents/error_report.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup_printer.h"
@@ -17,6 +18,14 @@
 
 #include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace lumbra::documents {
@@ -116,11 +125,23 @@ std::string FindHelpFile(const std::string& programPath, const std::string& prog
 
 bool IsCommandLineFileName(const std::string& word)
 {
-    // Names keep their case: this file system tells cases apart. An absolute
-    // path begins with "/", like an option: it is a name when the file exists.
+    // Names keep their case: this file system tells cases apart. A word that
+    // begins with "/" is an option only when it holds no other "/" ("/X"): an
+    // absolute path names a file.
     if (word.empty() || word[0] == '-' || word.find_first_of("*?") != std::string::npos)
         return false;
-    return fileExists(word);
+    return word[0] != '/' || word.find('/', 1) != std::string::npos || fileExists(word);
+}
+
+std::string CommandLineFileProblem(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular ? std::string() : std::string("not a regular file");
 }
 
 std::string MainWindowCaption(const std::string& fileName)
@@ -186,6 +207,7 @@ void InitApp(AppHost& host)
 
 int Main(AppHost& host)
 {
+    InstallTerminateHandler();
     startupModule.host = &host;
     support::Status = 0;
     support::Reason = 0;
@@ -195,11 +217,11 @@ int Main(AppHost& host)
     int exitStatus = 0;
     trapped([&] {
         host.showMainWindow();
-        if (platform::services().program.commandLine.find_first_not_of(' ') == std::string::npos) {
+        if (platform::services().program.arguments.empty()) {
             host.getFilesToProcess();
             exitStatus = host.runEventLoop();
         } else {
-            ProcessCommandLine(host);
+            exitStatus = ProcessCommandLine(host);
             LmbbCloseApp(host);
         }
     });
@@ -207,7 +229,7 @@ int Main(AppHost& host)
     return exitStatus;
 }
 
-void ProcessCommandLine(AppHost& host)
+int ProcessCommandLine(AppHost& host)
 {
     support::TraceScope trace(Log.LogTraceApp, "ProcessCommandLine");
     host.disableControls();
@@ -218,15 +240,25 @@ void ProcessCommandLine(AppHost& host)
     for (std::size_t at = 0; at + 3 <= packed.size(); at += 3)
         projectExtensions.push_back("." + packed.substr(at, 3));
 
-    std::vector<std::string> words;
-    support::StbExtractAllWords(platform::services().program.commandLine, words);
+    bool allPrinted = true;
     FileSetShared& files = FileSet();
-    for (std::size_t w = 1; w < words.size(); ++w) {
-        if (!IsCommandLineFileName(words[w]))
+    for (const std::string& word : platform::services().program.arguments) {
+        if (!IsCommandLineFileName(word))
             continue;
-        const std::string& word = words[w];
+        // A script must be able to tell a name that printed nothing from success.
+        const std::string problem = CommandLineFileProblem(word);
+        if (!problem.empty()) {
+            support::LobWrite("lmbr: " + word + ": " + problem);
+            std::fprintf(stderr, "lmbr: %s: %s\n", word.c_str(), problem.c_str());
+            allPrinted = false;
+            continue;
+        }
+        support::Status = 0;
         files.clear();
-        files.yFile.push_back(word);
+        // The full name, as headings show it.
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
+        files.yFile.push_back(error ? word : full.string());
         const std::size_t dot = word.find_last_of('.');
         const std::size_t slash = word.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
@@ -235,8 +267,13 @@ void ProcessCommandLine(AppHost& host)
             files.ProjectOpen = false;
             for (const std::string& project : projectExtensions)
                 files.ProjectOpen = files.ProjectOpen || project == extension;
-            if (files.ProjectOpen)
+            if (files.ProjectOpen) {
+                Project().RefusedFiles = 0;
                 host.parseProjectFile();
+                // Members that cannot be printed fail the run, as missing names do.
+                if (files.UBound() == 0 || Project().RefusedFiles > 0)
+                    allPrinted = false;
+            }
         }
         for (int16_t J = 1; J <= files.UBound(); ++J) {
             host.showPrintStatus("Reading...");
@@ -244,7 +281,7 @@ void ProcessCommandLine(AppHost& host)
                 host.showPrintStatus(files.yFile[J] + LineBreak + LineBreak + "Initializing");
             LmbbProcessFile(host, J);
             host.disableControls();
-            host.printFile();
+            allPrinted = host.printFile() && allPrinted;
             if (support::Status == support::StatusAborted)
                 break;
         }
@@ -253,6 +290,7 @@ void ProcessCommandLine(AppHost& host)
     host.enableControls();
     host.setBusyPointer(false);
     host.hidePrintStatus();
+    return allPrinted ? 0 : 1;
 }
 
 void LmbbProcessFile(AppHost& host, int16_t Which)
@@ -277,22 +315,26 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
     AppShared& app = App();
     app.InputFile.reset();
     ResetProcedureIndex();
-    try {
-        app.InputFile = engine::SourceFile::open(files.yFile[Which]);
-    } catch (const engine::SourceFileError& error) {
-        // A file that cannot be read is the user's matter, not a fault of the program.
-        support::LobWrite("VBErr=" + n(error.number));
-        support::ShowMessage(engine::FileErrorMessage(files.yFile[Which], error), platform::MessageIcon::Exclamation);
-        app.Store = engine::SourceStore{};
-        host.setFileButtons(Which != 1, Which != files.UBound());
-        support::Status = support::StatusIOError;
-        return;
-    }
-
-    if (files.ProjectOpen && Which == 1)
+    if (files.ProjectOpen && Which == 1) {
+        // The project shows its own lines: no source is read, and no record of
+        // the file shown before stays in the store to be read on.
+        engine::BabInitFile(app.Store, Settings().DialectOptions.DefaultDialect);
         host.processProjectFile();
-    else
+    } else {
+        try {
+            app.InputFile = engine::SourceFile::open(files.yFile[Which]);
+        } catch (const engine::SourceFileError& error) {
+            // A file that cannot be read is the user's matter, not a fault of the program.
+            support::LobWrite("VBErr=" + n(error.number));
+            support::ShowMessage(engine::FileErrorMessage(files.yFile[Which], error),
+                                 platform::MessageIcon::Exclamation);
+            app.Store = engine::SourceStore{};
+            host.setFileButtons(Which != 1, Which != files.UBound());
+            support::Status = support::StatusIOError;
+            return;
+        }
         ProcessSourceFile(host, Which);
+    }
     host.setFileButtons(Which != 1, Which != files.UBound());
 }
 

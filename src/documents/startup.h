@@ -17,8 +17,10 @@ int Main(AppHost& host);
 // Initialises every module and reads the settings.
 void InitApp(AppHost& host);
 
-// Reads (and, once printing is there, prints) each file or project named on the command line.
-void ProcessCommandLine(AppHost& host);
+// Prints each file or project named on the command line. A named file that is
+// missing or cannot be read is reported on standard error and the others still
+// print. Returns the exit status: 0 when every named file printed, else 1.
+int ProcessCommandLine(AppHost& host);
 
 // Makes yFile(Which) the current file and shows its start.
 void LmbbProcessFile(AppHost& host, int16_t Which);
@@ -37,9 +39,13 @@ void ReadCurrentFileToEnd();
 // copy in ../share/lumbra/; empty when neither exists.
 std::string FindHelpFile(const std::string& programPath, const std::string& programName);
 
-// A command-line word that names a file to process: not an option ("-..."; a
-// "/..." word only when no such file exists), no wildcards, an existing file.
+// A command-line word that names a file: not an option ("-...", or "/..." with
+// no other "/" unless such a file exists) and without wildcards.
 bool IsCommandLineFileName(const std::string& word);
+
+// Why a named file cannot be printed (the system's reason, or that it is not a
+// regular file); empty when it can be read.
+std::string CommandLineFileProblem(const std::string& name);
 
 // "Lumbra for Visual Basic - NAME.BAS": the title and the name after the last separator.
 std::string MainWindowCaption(const std::string& fileName);

@@ -1,6 +1,7 @@
 #include "documents/startup_printer.h"
 
 #include "documents/app_state.h"
+#include "documents/settings.h"
 #include "documents/settings_records.h"
 #include "platform/printer.h"
 #include "platform/services.h"
@@ -84,10 +85,22 @@ std::vector<std::string> PrinterFontList()
     }
 }
 
+std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts)
+{
+    platform::PrinterService* printer = platform::services().printer;
+    const auto clean = [printer](const std::string& face) { return printer == nullptr || printer->printsCleanly(face); };
+    return platform::DefaultPrinterFontName(fonts, clean, printer != nullptr ? printer->substituteFor("Courier") : "");
+}
+
 void InitDefaultPrinter()
 {
     SettingsState& settings = Settings();
+    const std::string chosen = chosenPrinterSetting();
+    if (platform::PrinterService* printer = platform::services().printer; printer != nullptr && !chosen.empty())
+        printer->choosePrinter(chosen);
     GetDefaultPrinter();
+    if (!chosen.empty() && settings.PrinterName != chosen)
+        support::LobWrite("ChosenPrinter=|" + chosen + "| is not available; the default printer is used");
     std::vector<std::string> fonts;
     if (!settings.PrinterName.empty()) {
         fonts = PrinterFontList();
@@ -101,7 +114,7 @@ void InitDefaultPrinter()
     std::string& fontName = App().DefaultPrinterFontName;
     fontName.clear();
     if (settings.PrinterAvailable)
-        fontName = platform::DefaultPrinterFontName(fonts);
+        fontName = ChooseDefaultPrinterFont(fonts);
     else
         support::ShowMessage(NoPrinterSelected);
     support::LobWrite("DefaultPrinterFontName=|" + fontName + "|");

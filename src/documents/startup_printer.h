@@ -15,7 +15,12 @@ void GetDefaultPrinter();
 // printer cannot be asked (printer error 482). Other errors pass on.
 std::vector<std::string> PrinterFontList();
 
-// Start-up steps for the printer: GetDefaultPrinter, the font count (with its
+// The default printer font among the current printer's faces: its clean
+// Courier face, as platform::DefaultPrinterFontName chooses.
+std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts);
+
+// Start-up steps for the printer: the printer chosen in an earlier session's
+// Print Setup made the platform's default, GetDefaultPrinter, the font count (with its
 // message when it is 0), PrinterAvailable, and the default printer font
 // (kept in App().DefaultPrinterFontName; with its message when no printer is
 // available).

@@ -243,7 +243,10 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     FileAnalysis& file = Bab.File;
     if (file.AtFileHead && !file.InFormDefinition && st.Verb != 0) {
         const std::string_view word = verbWord(store, st);
-        file.InFormDefinition = word == "BEGIN" || (word == "VERSION" && last == first + 1);
+        // VERSION 2.00 heads a form's definition, VERSION 1.0 CLASS a class module's header.
+        const bool version = word == "VERSION" && (last == first + 1 || (last == first + 2 &&
+                                                                          equalsUpper(tokenAt(store, last).Text, "CLASS")));
+        file.InFormDefinition = word == "BEGIN" || version;
     }
     if (file.InFormDefinition)
         st.Flags |= StatementFlags::FormDefinition;

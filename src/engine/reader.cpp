@@ -16,9 +16,10 @@ namespace lumbra::engine {
 namespace {
 
 constexpr const char* InvalidRecordText = "???InvalidRecord???";
-// Real records stop short of the 16-bit limit so that the substitute record
-// and the end-of-file record still fit.
-constexpr int32_t MaxRecords = 32765;
+// Records are 16-bit, the end-of-file record included: the file's last line can
+// be record 32766; a line with more after it stops one short, so that the
+// substitute of the next line (which cannot be taken) and the end record fit.
+constexpr int32_t MaxRecords = 32766;
 
 }  // namespace
 
@@ -48,7 +49,7 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         }
         const int32_t first = store.TokenCount + 1;
         const int32_t last = first + count - 1;
-        if (last > MaxTokens || counter + 1 > MaxRecords)
+        if (last > MaxTokens || counter + 1 > (file.atEnd() ? MaxRecords : MaxRecords - 1))
             throw ReadFailure{"Too many tokens -- more than" + support::n(MaxTokens)};
         // One slot beyond the limit stays free for the substitute of a failing record.
         while (static_cast<int32_t>(store.Tokens.size()) <= last + 1) {

@@ -1,6 +1,7 @@
 #include "engine/text_mode.h"
 
 #include "engine/basiclan.h"
+#include "engine/project_members.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -105,13 +106,9 @@ std::string upper(std::string text)
     return text;
 }
 
-std::string trimmed(std::string_view text)
+void reportFileError(const std::string& path, const SourceFileError& error, std::ostream& err)
 {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
+    err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
 }
 
 // The file named on the command line, opened once; "-" and /dev/stdin are
@@ -123,7 +120,7 @@ std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
             return SourceFile::openStandardInput(path);
         return SourceFile::open(path);
     } catch (const SourceFileError& e) {
-        err << "lmbr: " << path << ": " << e.text << ": " << e.reason << '\n';
+        reportFileError(path, e, err);
     }
     return std::nullopt;
 }
@@ -204,80 +201,6 @@ bool isProjectFile(const std::string& path)
     return ext == ".MAK" || ext == ".VBP";
 }
 
-// The entry of folder called part, its name compared regardless of case;
-// folder / part when none matches.
-std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::filesystem::path& part)
-{
-    std::filesystem::path exact = folder / part;
-    std::error_code ec;
-    if (std::filesystem::exists(exact, ec) || part == "." || part == "..")
-        return exact;
-    const std::string wanted = upper(part.string());
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-        if (upper(entry.path().filename().string()) == wanted)
-            return entry.path();
-    }
-    return exact;
-}
-
-// A member's name as the project writes it (backslashes, any case) made into
-// a path relative to the project's folder. A name that leads nowhere here
-// (a drive letter, a folder of the machine the project came from) falls back
-// to the file of that name beside the project.
-std::filesystem::path resolveMember(const std::filesystem::path& folder, std::string name)
-{
-    std::replace(name.begin(), name.end(), '\\', '/');
-    const bool drive = name.size() > 2 && name[1] == ':' && name[2] == '/';
-    std::error_code ec;
-    std::filesystem::path result;
-    if (!drive) {
-        const std::filesystem::path written(name);
-        result = written.is_absolute() ? std::filesystem::path("/") : folder;
-        for (const auto& part : written.relative_path())
-            result = findInFolder(result, part);
-        if (std::filesystem::exists(result, ec))
-            return result;
-    }
-    std::filesystem::path beside = findInFolder(folder, std::filesystem::path(name).filename());
-    return drive || std::filesystem::exists(beside, ec) ? beside : result;
-}
-
-// The code and form files of a project, in its order: lines that name a file
-// (Visual Basic 3) and Form=, Module=, Class= entries (Visual Basic 4, where a
-// module or class is "Name; FILE"). Custom controls and libraries are skipped.
-}  // namespace
-
-std::vector<std::string> TextModeProjectMembers(const std::string& path, SourceFile& lines)
-{
-    std::vector<std::string> members;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    while (!lines.atEnd()) {
-        std::string line = trimmed(lines.readLine());
-        std::string name;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            name = line;
-        } else {
-            const std::string key = upper(trimmed(std::string_view(line).substr(0, equals)));
-            if (key != "FORM" && key != "MODULE" && key != "CLASS")
-                continue;
-            name = trimmed(std::string_view(line).substr(equals + 1));
-            const size_t semicolon = name.find(';');
-            if (semicolon != std::string::npos)
-                name = trimmed(std::string_view(name).substr(semicolon + 1));
-        }
-        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-            name = name.substr(1, name.size() - 2);
-        const std::string ext = upper(std::filesystem::path(name).extension().string());
-        if (ext.empty() || ext == ".VBX" || ext == ".DLL" || ext == ".OCX")
-            continue;
-        members.push_back(resolveMember(folder, name).string());
-    }
-    return members;
-}
-
-namespace {
-
 bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
     std::optional<SourceFile> file = openSource(path, err);
@@ -299,11 +222,15 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
 {
     if (!isProjectFile(path))
         return reindentSource(path, forcedDialect, out, err);
-    std::optional<SourceFile> project = openSource(path, err);
-    if (!project)
+    std::vector<std::string> members;
+    try {
+        members = ProjectMemberFiles(path);
+    } catch (const SourceFileError& e) {
+        reportFileError(path, e, err);
         return false;
+    }
     bool ok = true;
-    for (const std::string& member : TextModeProjectMembers(path, *project)) {
+    for (const std::string& member : members) {
         if (!out)
             break;
         std::error_code ec;

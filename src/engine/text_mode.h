@@ -61,10 +61,6 @@ bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& s
 // then holds the records before it.
 bool ReindentText(std::string bytes, const std::string& dialect, std::string& text);
 
-// The code and form files a project names, as the paths --text reads them,
-// from the project's lines. The one place --text reads a project file.
-std::vector<std::string> TextModeProjectMembers(const std::string& projectPath, SourceFile& project);
-
 // The text of one file re-indented, as --text writes it; used by the tests and
 // the benchmarks. Reading errors are reported on err; returns false after one.
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);

@@ -343,7 +343,7 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
                 scratch[static_cast<size_t>(previousFilled(scratch, i))].Text += '!';  // a type suffix: x! = 1
                 resetToken(token);
             }
-        } else if (c == '\0') {
+        } else if (token.Text.empty()) {  // a byte 0 is a character like any other: only no text is blank
             if (i == 1)
                 setClass(token, TokenClass::Special, TokenDetail::BlankRecord);
         } else if (c == '\'') {

@@ -45,13 +45,32 @@ float connectorX(int medium, const PageArea& area, int slotNumber, float xToken,
     return area.Left + static_cast<float>(slotNumber - 1) * levelWidth - out.ConnectorSize[medium];
 }
 
+// A slot's X and its offset from the area's left edge are always set together.
+void place(ConnectorSlot& slot, float x, const PageArea& area)
+{
+    slot.X = x;
+    slot.XOffset = x - area.Left;
+}
+
+// The record's first statement is a comment or a blank line.
+bool isCommentOrBlank(const engine::SourceStore& src, const engine::Record& record)
+{
+    const int16_t kind = src.Statements.at(static_cast<size_t>(record.FirstStatement)).Class;
+    return kind == engine::StatementClass::CommentStatement || kind == engine::StatementClass::BlankStatement;
+}
+
+// The record begins a statement: it is not the continuation of one begun above it.
+bool beginsStatement(const engine::SourceStore& src, const engine::Record& record)
+{
+    return record.FirstToken != 0 && record.FirstStatement != 0 &&
+           src.Statements.at(static_cast<size_t>(record.FirstStatement)).FirstToken == record.FirstToken;
+}
+
 // The record begins its first statement, and that statement carries flag.
 bool beginsStatementWith(const engine::SourceStore& src, const engine::Record& record, int32_t flag)
 {
-    if (record.FirstToken == 0 || record.FirstStatement == 0)
-        return false;
-    const engine::Statement& statement = src.Statements.at(static_cast<size_t>(record.FirstStatement));
-    return statement.FirstToken == record.FirstToken && (statement.Flags & flag) != 0;
+    return beginsStatement(src, record) &&
+           (src.Statements.at(static_cast<size_t>(record.FirstStatement)).Flags & flag) != 0;
 }
 
 }  // namespace
@@ -126,14 +145,16 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
         break;
     }
 
+    // A closer whose block was never opened (unbalanced code) draws nothing and leaves the table as it was.
+    const bool closesOpenBlock = closes && exists && active(c);
+    if (closes && !opens && !closesOpenBlock)
+        return;
+
     drawing(medium, [&](Surface& surface) {
-        if (closes) {
-            if (!active(c))
-                c.X = newX;
+        if (closesOpenBlock) {
             if (c.Y < 0)
                 c.Y = 0;
-            if (exists)
-                surface.line(c.X, c.Y, c.X, yMid, color);
+            surface.line(c.X, c.Y, c.X, yMid, color);
             // A line that closes more than one block (Next j, i): the inner blocks end above it.
             if (!opens)
                 for (int inner = slotNumber + 1; inner <= openBefore && static_cast<size_t>(inner) <= slots.size();
@@ -147,24 +168,25 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
             if (!exists)
                 slots.resize(slots.size() + ConnectorSlotGrowth);
             c = slots[index];
-            if (!active(c)) {
-                c.X = newX;
-                c.XOffset = c.X - area.Left;
-            }
+            // A block's line hangs left of the line that opens it; a middle (Else, Case) keeps its block's.
+            if (!active(c))
+                place(c, newX, area);
             c.Y = yMid;
         }
-        if (c.X >= 0)
+        if (active(c))
             surface.line(c.X, yMid, xToken, yMid, color);
     });
+    // A closed block's slot is free: the next block at its level is placed by its own opener.
     if (closes && !opens)
         for (size_t i = index; i < slots.size(); ++i)
             slots[i] = ConnectorSlot{};
-    if (index < slots.size())
+    else
         slots[index] = c;
 }
 
-void reopenEnclosingConnectors(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt)
+void restartConnectorsAt(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt)
 {
+    ResetConnectors();
     const engine::SourceStore& src = LayoutSource();
     if (first <= 1 || first > src.RecordCount)
         return;
@@ -176,26 +198,36 @@ void reopenEnclosingConnectors(int medium, const PageArea& area, int16_t first, 
     std::vector<ConnectorSlot>& slots = Output().Connectors;
     while (slots.size() < static_cast<size_t>(open))
         slots.resize(slots.size() + ConnectorSlotGrowth);
-    // Blocks nest: the opener of slot L lies before the opener of slot L + 1.
     const auto opensAt = [&src](int32_t r, int slot) {
         const engine::Record& record = src.Records[static_cast<size_t>(r)];
         return record.Indent == slot - 1 && beginsStatementWith(src, record, engine::StatementFlags::Indent);
     };
+    // Blocks nest: the opener of slot L lies before the opener of slot L + 1.
     int32_t r = first - 1;
     for (int slot = open; slot >= 1 && r >= 1; --slot) {
         while (r >= 1 && !opensAt(r, slot))
             --r;
         if (r < 1)
             break;
-        ConnectorSlot& s = slots[static_cast<size_t>(slot - 1)];
-        if (!active(s)) {
-            const engine::Record& opener = src.Records[static_cast<size_t>(r)];
-            const size_t blanks = src.Tokens.at(static_cast<size_t>(opener.FirstToken)).LeadingSpace.size();
-            const float xToken = area.Left + static_cast<float>(blanks) * Output().WhiteSpaceSize[medium];
-            s.X = connectorX(medium, area, slot, xToken, fmt);
-            s.XOffset = s.X - area.Left;
-            s.Y = area.Top;
+        // A middle line (Else, Case) continues its block's line: the X comes from the block's opener.
+        int32_t opener = r;
+        while (beginsStatementWith(src, src.Records[static_cast<size_t>(opener)], engine::StatementFlags::Outdent)) {
+            int32_t q = opener - 1;
+            while (q >= 1 && (!beginsStatement(src, src.Records[static_cast<size_t>(q)]) ||
+                              isCommentOrBlank(src, src.Records[static_cast<size_t>(q)]) ||
+                              src.Records[static_cast<size_t>(q)].Indent >= slot))
+                --q;  // the block's own lines
+            if (q < 1 || !opensAt(q, slot))
+                break;
+            opener = q;
         }
+        r = opener;
+        const engine::Record& line = src.Records[static_cast<size_t>(r)];
+        const size_t blanks = src.Tokens.at(static_cast<size_t>(line.FirstToken)).LeadingSpace.size();
+        const float xToken = area.Left + static_cast<float>(blanks) * Output().WhiteSpaceSize[medium];
+        ConnectorSlot& s = slots[static_cast<size_t>(slot - 1)];
+        place(s, connectorX(medium, area, slot, xToken, fmt), area);
+        s.Y = area.Top;
         --r;
     }
 }

@@ -19,12 +19,11 @@ void ResetConnectors();
 // level + 1 restart at the top of the area, at their offset from its left edge.
 void ControlLinesAtTop(int medium, const PageArea& area, int16_t level);
 
-// A screenful begins at record first after a jump: the blocks still open there
-// whose slots are inactive (the table was reset, or a block closed elsewhere
-// closed them off) get their slot back, from the line that opened them, with
-// the vertical line starting at the top of the area. Slots already active are
-// left to ControlLinesAtTop.
-void reopenEnclosingConnectors(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt);
+// A screenful begins at record first: the table is emptied and the blocks open
+// there get their slots from the lines that opened them (a middle line such as
+// Else continues its block's line), with their lines starting at the area's
+// top. A screen therefore looks the same however it was reached.
+void restartConnectorsAt(int medium, const PageArea& area, int16_t first, const documents::FormatOptions& fmt);
 
 // The record's first statement opens and/or closes a block: draw what it ends,
 // start what it opens, and the stub from the connector to xToken.

@@ -2,12 +2,14 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings_records.h"
 #include "engine/sourcefile.h"
 #include "output/connectors.h"
 #include "output/elements.h"
 #include "output/layout.h"
+#include "output/measuring_surface.h"
 #include "output/output_class.h"
 #include "output/output_state.h"
 #include "support/logging.h"
@@ -36,7 +38,7 @@ bool projectShown()
 
 int16_t projectLineCount()
 {
-    return static_cast<int16_t>(Display().ProjectLines.size() - 1);
+    return static_cast<int16_t>(documents::Project().ProjectLines.size() - 1);
 }
 
 bool formDefinitionRecord(const engine::SourceStore& store, int16_t r)
@@ -92,31 +94,19 @@ public:
     DrawingScope& operator=(const DrawingScope&) = delete;
 };
 
-// The start of the last screenful when its size is not known yet.
-int16_t lastScreenfulStart(documents::ScrollBarView* bar)
-{
-    if (projectShown())
-        return static_cast<int16_t>(std::max(1, projectLineCount() - 1));
-    const engine::SourceStore& store = App().Store;
-    int16_t last = -1;
-    documents::LmbbParseRecord(last, Reading().RecordLabel);
-    const documents::ViewOptions& view = Settings().ViewOptions[documents::Display];
-    int32_t record = last;
-    if (view.FormDef && !view.Code) {
-        record = 1;
-        while (record < store.RecordCount && hasTokens(store, static_cast<int16_t>(record)) &&
-               formDefinitionRecord(store, static_cast<int16_t>(record)))
-            ++record;
-    }
-    const int32_t largeChange = bar != nullptr ? bar->largeChange() : 0;
-    return static_cast<int16_t>(std::max<int32_t>(1, record - (largeChange + 1)));
-}
-
 struct Screenful {
     int16_t firstDrawn = 0;   // first record or line drawn; 0 for none
     int16_t lastDrawn = 0;    // last record or line drawn
     bool endReached = false;  // the end record (or the last project line) is on the screen
 };
+
+// The view options show record r (a record with tokens).
+bool viewShows(const engine::SourceStore& store, int16_t r)
+{
+    const documents::ViewOptions& view = Settings().ViewOptions[documents::Display];
+    const bool formDefinition = formDefinitionRecord(store, r);
+    return (view.Code && !formDefinition) || (view.FormDef && formDefinition);
+}
 
 // Without allowEmpty a view that shows nothing from record on draws nothing either.
 Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
@@ -137,16 +127,13 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
                 shown.lastDrawn = r;  // the end record shows as nothing
             break;
         }
-        const bool formDefinition = formDefinitionRecord(store, r);
-        if ((view.Code && !formDefinition) || (view.FormDef && formDefinition)) {
+        if (viewShows(store, r)) {
             area.Left = left;
             if (!anyShown) {
                 shown.firstDrawn = r;
-                if (connect) {
-                    reopenEnclosingConnectors(documents::Display, area, r,
-                                              Settings().FormatOptions[documents::Display]);
-                    ControlLinesAtTop(documents::Display, area, store.Records[static_cast<size_t>(r - 1)].Indent);
-                }
+                // The connectors open at the top come from the source, not from the screen drawn before.
+                if (connect)
+                    restartConnectorsAt(documents::Display, area, r, Settings().FormatOptions[documents::Display]);
             }
             anyShown = true;
             int32_t wraps = 0;
@@ -193,7 +180,7 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
 Screenful drawProject(int16_t line, PageArea area)
 {
     Display().FirstShownRecord = 1;
-    const std::vector<std::string>& lines = Display().ProjectLines;
+    const std::vector<std::string>& lines = documents::Project().ProjectLines;
     Screenful shown;
     for (int16_t l = std::max<int16_t>(1, line); area.Top < area.Bottom && l <= projectLineCount(); ++l) {
         if (shown.firstDrawn == 0)
@@ -204,6 +191,64 @@ Screenful drawProject(int16_t line, PageArea area)
     }
     shown.endReached = shown.lastDrawn >= projectLineCount();
     return shown;
+}
+
+// The start of the screenful that ends with the file's last record (or the
+// project's last line) whole: the records are measured from the end back until
+// the next one would not fit. A last record taller than the picture is a
+// screenful of its own. The file is read to its end first.
+int16_t measureLastScreenfulStart(const PageArea& area)
+{
+    MeasuringSurface measuring(MediumSurface(documents::Display));
+    Surface* picture = Output().DisplayPicture;
+    Output().DisplayPicture = &measuring;
+    struct Restore {
+        Surface* picture;
+        ~Restore() { Output().DisplayPicture = picture; }
+    } restore{picture};
+
+    const bool project = projectShown();
+    int16_t last = project ? projectLineCount() : -1;
+    if (!project)
+        documents::LmbbParseRecord(last, Reading().RecordLabel);
+    const engine::SourceStore& store = App().Store;
+    int16_t start = 0;
+    float used = 0;
+    for (int16_t r = last; r >= 1; --r) {
+        if (!project && (!hasTokens(store, r) || !viewShows(store, r)))
+            continue;
+        PageArea one = area;
+        one.Top = 0;
+        int32_t wraps = 0;
+        if (project)
+            DisplayProjectRecord(documents::Project().ProjectLines[static_cast<size_t>(r)], one, wraps);
+        else
+            DisplaySourceRecord(r, one, wraps);
+        if (start != 0 && used + one.Top > area.Bottom)
+            break;
+        used += one.Top;
+        start = r;
+    }
+    return std::max<int16_t>(start, 1);
+}
+
+// The end of the file is known: the shown file has been read to its end (a project always is).
+bool endKnown()
+{
+    return projectShown() || !App().InputFile;
+}
+
+// The start of the last screenful, measured once per picture size.
+int16_t lastScreenfulStart(const PageArea& area)
+{
+    DisplayShared& display = Display();
+    if (!display.DisplaySizeKnown) {
+        display.LastScreenfulStart = measureLastScreenfulStart(area);
+        display.LastScaleWidth = area.Width;
+        display.LastScaleHeight = area.Height;
+        display.DisplaySizeKnown = true;
+    }
+    return display.LastScreenfulStart;
 }
 
 int16_t clampToScroll(int64_t value)
@@ -223,12 +268,11 @@ int16_t estimatedMaximum(int16_t largeChange)
     return estimate >= ScrollLimit ? ScrollLimit : clampToScroll(static_cast<int64_t>(estimate));
 }
 
-void updateScrollBar(const Screenful& shown, bool lastAsked, float width, float height)
+void updateScrollBar(const Screenful& shown, const PageArea& area)
 {
     documents::ScrollBarView* bar = Reading().ScrollBar;
     if (bar == nullptr)
         return;
-    DisplayShared& display = Display();
     const documents::ReadingShared& reading = Reading();
     const bool project = projectShown();
     const int32_t difference = reading.BottomRecord - reading.TopRecord - 1;
@@ -237,18 +281,11 @@ void updateScrollBar(const Screenful& shown, bool lastAsked, float width, float 
     else if (!shown.endReached)
         bar->setLargeChange(static_cast<int16_t>(std::max(1, difference)));
 
-    int32_t maximum = bar->maximum();
-    if (shown.endReached && !display.DisplaySizeKnown) {
-        maximum = reading.TopRecord;
-        display.LastScaleWidth = width;
-        display.LastScaleHeight = height;
-        display.DisplaySizeKnown = true;
-    } else if (!project && App().InputFile) {
-        maximum = estimatedMaximum(bar->largeChange());
-    } else if (!display.DisplaySizeKnown) {
-        const int32_t count = project ? projectLineCount() : App().Store.RecordCount;
-        maximum = lastAsked ? reading.BottomRecord + 1 : count - bar->largeChange() - 1;
-    }
+    // Once the end is known the maximum is the start of the last screenful; while the file is read, an estimate.
+    int32_t maximum = endKnown() ? lastScreenfulStart(area) : estimatedMaximum(bar->largeChange());
+    // A screen that does not reach the end can always move on.
+    if (!shown.endReached)
+        maximum = std::max<int32_t>(maximum, reading.TopRecord + 1);
     // The scroll box always stands on the first record shown.
     maximum = std::max<int32_t>({maximum, reading.TopRecord, bar->minimum()});
     bar->setMaximum(clampToScroll(maximum));
@@ -278,6 +315,17 @@ void LmbbDisplayFile(int16_t& Record)
 
 namespace {
 
+// The procedure chosen in the list lies on the last screenful below its top: it stays chosen.
+bool chosenProcedureShownBelowTop()
+{
+    const documents::ReadingShared& reading = Reading();
+    const int chosen = reading.ProcList != nullptr ? reading.ProcList->selected() : -1;
+    if (!Display().EndOnScreen || chosen < 0 || static_cast<size_t>(chosen) >= reading.vLmbProc.size())
+        return false;
+    const int16_t record = reading.vLmbProc[static_cast<size_t>(chosen)].Record;
+    return record > reading.TopRecord && record <= reading.BottomRecord;
+}
+
 void drawScreenful(int16_t& Record)
 {
     DisplayShared& display = Display();
@@ -298,43 +346,30 @@ void drawScreenful(int16_t& Record)
             bar->setMaximum(ScrollLimit);
         }
     }
-    const float width = picture.scaleWidth();
-    const float height = picture.scaleHeight();
-    display.DisplaySizeKnown =
-        display.DisplaySizeKnown && width == display.LastScaleWidth && height == display.LastScaleHeight;
-
-    // The estimated maximum may lie past the real end: a start there asks for the last screenful.
-    bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record));
-    const auto lastStart = [&] {
-        const int16_t start = display.DisplaySizeKnown && bar != nullptr ? bar->maximum() : lastScreenfulStart(bar);
-        return std::max<int16_t>(start, 1);
-    };
-    Record = lastAsked ? lastStart() : std::max<int16_t>(Record, 1);
-
-    picture.clear();
     PageArea area;
-    area.Bottom = area.Height = height;
-    area.Right = area.Width = width;
+    area.Bottom = area.Height = picture.scaleHeight();
+    area.Right = area.Width = picture.scaleWidth();
     if (!project && Settings().FormatOptions[documents::Display].ConnectControls)
         area.Left = 2 * Output().ConnectorSize[documents::Display];
+    display.DisplaySizeKnown =
+        display.DisplaySizeKnown && area.Width == display.LastScaleWidth && area.Height == display.LastScaleHeight;
 
+    // The start. The last screenful is asked for by -1, by a start past the end (the estimated maximum
+    // may lie there) and, once the end is known, by a start inside the last screenful.
+    bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record)) ||
+                     (Record > 1 && endKnown() && Record > lastScreenfulStart(area));
+    Record = lastAsked ? lastScreenfulStart(area) : std::max<int16_t>(Record, 1);
+
+    picture.clear();
     Screenful shown = project ? drawProject(Record, area) : drawSource(Record, area, Record == 1 || lastAsked);
-    if (!project && shown.firstDrawn == 0 && Record > 1 && !lastAsked) {
-        // Nothing the view shows lies from here on (past the form definition): its last screenful instead.
+    // A screenful that found the end below its start (reading on to it), or found that the view shows
+    // nothing from here on (past the form definition), gives way to the last screenful.
+    if (!project && !lastAsked && Record > 1 &&
+        (shown.firstDrawn == 0 || (shown.endReached && Record > lastScreenfulStart(area)))) {
         lastAsked = true;
-        Record = lastStart();
+        Record = lastScreenfulStart(area);
         picture.clear();
         shown = drawSource(Record, area, true);
-    }
-    if (!project && lastAsked) {
-        // The start counted back from the end leaves the last record cut by the bottom edge when the
-        // screen's own last record was cut: move on until the end is wholly on the screen.
-        const int16_t lastRecord = static_cast<int16_t>(App().Store.RecordCount - 1);
-        while (!shown.endReached && shown.firstDrawn != 0 && Record < lastRecord) {
-            ++Record;
-            picture.clear();
-            shown = drawSource(Record, area, true);
-        }
     }
     display.EndOnScreen = shown.endReached;
     if (!project && shown.firstDrawn != 0 && shown.firstDrawn != Record) {
@@ -344,11 +379,11 @@ void drawScreenful(int16_t& Record)
     }
     reading.TopRecord = Record;
     reading.BottomRecord = shown.lastDrawn;
-    updateScrollBar(shown, lastAsked, width, height);
-    if (!project)
+    updateScrollBar(shown, area);
+    if (!project && !chosenProcedureShownBelowTop())
         documents::SelectProcOfTopRecord();
     if (reading.RecordLabel != nullptr)
-        reading.RecordLabel->show("Record: " + n(reading.TopRecord));
+        reading.RecordLabel->show(documents::RecordLabelText(reading.TopRecord));
 }
 
 }  // namespace
@@ -357,6 +392,8 @@ void DisplayFile()
 {
     if (documents::FileSet().CurrentFile == 0)
         return;
+    // Fonts and options may have changed how tall the records are.
+    Display().DisplaySizeKnown = false;
     int16_t record = Reading().TopRecord;
     LmbbDisplayFile(record);
 }
@@ -452,15 +489,6 @@ void DisplayProjectRecord(const std::string& Text, PageArea& Area, int32_t& Wrap
         }
     }
     Area.Top = belowPicture ? y : y + lineHeight;
-}
-
-void LoadProjectLines(const std::string& fileName)
-{
-    engine::SourceFile file = engine::SourceFile::open(fileName);
-    std::vector<std::string>& lines = Display().ProjectLines;
-    lines.assign(1, std::string());
-    while (!file.atEnd() && lines.size() < static_cast<size_t>(ScrollLimit))
-        lines.emplace_back(file.readLine());
 }
 
 void InstallReadingHooks()

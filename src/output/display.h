@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace lumbra::output {
 
@@ -22,13 +21,11 @@ struct DisplayShared {
     bool DisplayActive = false;     // a screenful is being drawn; a second request is dropped
     bool PrintingActive = false;    // a print job runs: the display does nothing
     int16_t FirstShownRecord = 0;   // first record the view options show; 0 until known
-    bool DisplaySizeKnown = false;  // the scroll bar's maximum is fixed for this picture size
+    bool DisplaySizeKnown = false;  // LastScreenfulStart is measured for this picture size
     float LastScaleWidth = 0;       // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
+    int16_t LastScreenfulStart = 0;  // first record of the last screenful, while DisplaySizeKnown
     bool EndOnScreen = false;  // the last screenful reached the end record (or last project line)
-
-    // The project file shown as a listing: its lines from index 1.
-    std::vector<std::string> ProjectLines = std::vector<std::string>(1);
 
     // Installed by the main window: show the finished picture (and focus it when fit).
     std::function<void()> ShowPicture;
@@ -40,7 +37,8 @@ DisplayShared& Display();
 // Record is the first record (or project line) actually drawn.
 void LmbbDisplayFile(int16_t& Record);
 
-// Redraws from TopRecord when a file is shown.
+// Redraws from TopRecord when a file is shown (after a resize or a change of
+// fonts or options: the last screenful is measured again).
 void DisplayFile();
 
 // One project-file line at area.Top; Wraps counts the extra output lines.
@@ -51,10 +49,6 @@ bool DisplayScrollable();
 
 // A new file is shown: the display state starts over and the token classes are emptied.
 void ResetDisplayForNewFile();
-
-// Reads the project file's lines for the project listing; a file that cannot
-// be read throws support::PlatformError as SourceFile::open does.
-void LoadProjectLines(const std::string& fileName);
 
 // The reading driver gives new tokens their output elements through this layer.
 void InstallReadingHooks();

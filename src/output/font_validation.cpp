@@ -70,7 +70,10 @@ bool differentSize(float a, float b)
 }
 
 // One pass of the screen validation; throws the font error with `step` telling where.
-void screenFontPass(Surface& s, ElementAttributes& a, int& step)
+// A face that is not installed but that the surface substitutes another for
+// (Windows names such as Courier or Arial, through the platform's font
+// substitution) leaves the substitute's name in `substitute`.
+void screenFontPass(Surface& s, ElementAttributes& a, int& step, std::string& substitute)
 {
     step = 2;  // a size the picture refuses here is handled like one it refuses below
     if (a.FontSize != 0 && a.FontSize <= MaxFontPoints)
@@ -78,8 +81,10 @@ void screenFontPass(Surface& s, ElementAttributes& a, int& step)
     if (!a.FontName.empty()) {
         step = 1;
         s.setFontName(a.FontName);
-        if (!SameFontFace(a.FontName, s.fontName()))
+        if (!SameFontFace(a.FontName, s.fontName())) {
+            substitute = s.fontName();
             fontError();
+        }
     }
     if (a.FontSize != 0) {
         step = 2;
@@ -115,8 +120,9 @@ void LmbbValidateScreenFont(ElementAttributes& a)
     Surface& s = MediumSurface(Display);
     for (int attempt = 0;; ++attempt) {
         int step = 0;
+        std::string substitute;
         try {
-            screenFontPass(s, a, step);
+            screenFontPass(s, a, step, substitute);
             return;
         } catch (const PlatformError& e) {
             if (e.number != ErrorNumber::InvalidPropertyValue || step > 2)
@@ -127,7 +133,9 @@ void LmbbValidateScreenFont(ElementAttributes& a)
                 a.FontSize = usableSize(s);
                 return;
             }
-            if (step == 1) {
+            if (step == 1 && !isBlank(substitute)) {
+                a.FontName = substitute;  // the face the platform draws for the name, before any fall-back
+            } else if (step == 1) {
                 const std::vector<std::string> faces = s.fonts();
                 a.FontName = faces.empty() ? s.fontName() : faces.front();
             } else {
@@ -178,6 +186,20 @@ struct PrinterCheck {
         show = true;
         support::Status = support::StatusInvalidData;
     }
+    // A face that is not installed (a Windows name such as Courier New) is
+    // printed in the face the platform substitutes for it, as on the screen;
+    // one that is installed but refused, or no substitute, makes the font unusable.
+    void takeSubstitute()
+    {
+        const std::string substitute = printer.fontName();
+        bool installed = false;
+        for (const std::string& face : printer.fonts())
+            installed = installed || SameFontFace(a.FontName, face);
+        if (installed || isBlank(substitute))
+            throw support::ApplicationError{};
+        LobWrite(" FontName " + a.FontName + " is printed as " + substitute);
+        a.FontName = substitute;
+    }
     // Steps 2 and 8: false when the font cannot be used at all.
     bool essentialSteps(int step)
     {
@@ -185,7 +207,7 @@ struct PrinterCheck {
             if (step == 2) {
                 printer.setFontName(a.FontName);
                 if (!SameFontFace(a.FontName, printer.fontName()))
-                    throw support::ApplicationError{};
+                    takeSubstitute();
             } else if (printer.textWidth("A") == 0) {
                 throw support::ApplicationError{};
             }

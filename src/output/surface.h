@@ -66,6 +66,11 @@ public:
     // pages of the current document from 1.
     virtual void newPage() = 0;
     virtual void endDocument() = 0;
+    // Ends a document that failed or was cancelled: nothing of it is kept
+    // (a PDF file is removed, a print job is cancelled).
+    virtual void abortDocument() { endDocument(); }
+    // The file the last ended document was written to; empty for paper.
+    virtual std::string documentPath() const { return {}; }
     virtual int page() const = 0;
     // The name of the next document (a printer's job title, a PDF file's name).
     virtual void setDocumentName(const std::string& name) = 0;

@@ -3,6 +3,7 @@
 // answers from its printer list and font database.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,46 @@ struct PrinterIdentity {
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
-    // The system's default printer, or the built-in PDF printer when there is none.
+    // The printer chosen with choosePrinter while it still exists; otherwise the
+    // system's default printer, or the built-in PDF printer when there is none.
     virtual PrinterIdentity defaultPrinter() = 0;
+    // Every printer the user can choose: the system's, then the built-in PDF printer.
+    virtual std::vector<PrinterIdentity> printers() = 0;
+    // Makes the named printer the one defaultPrinter answers; "" goes back to
+    // the system's default. A name the platform does not know is kept, and
+    // answered once such a printer appears.
+    virtual void choosePrinter(const std::string& name) = 0;
     // The faces the named printer can print, in the platform's order. Empty for a
     // printer the platform does not know; throws PlatformError 482 when the
     // printer cannot be asked.
     virtual std::vector<std::string> fontNames(const std::string& printerName) = 0;
+    // False for a face that would spoil a listing: one whose plain style comes
+    // out slanted (font packages whose files all claim the same style leave the
+    // platform drawing the italic file for every request), or whose lines are
+    // far taller than its size.
+    virtual bool printsCleanly(const std::string& face)
+    {
+        (void)face;
+        return true;
+    }
+    // The face the platform draws for a name it does not have ("Courier"); empty
+    // when it cannot tell.
+    virtual std::string substituteFor(const std::string& face)
+    {
+        (void)face;
+        return {};
+    }
 };
 
 // "name,driver,port", the form of WIN.INI's device entry.
 std::string deviceEntry(const PrinterIdentity& printer);
 
 // The default printer font: the first face whose name, upper-cased, begins with
-// "COURIER"; failing that the first face with a non-blank name; "" when none.
-std::string DefaultPrinterFontName(const std::vector<std::string>& fonts);
+// "COURIER" and that prints cleanly (every face does without a test); else the
+// substitute for "Courier" when it prints cleanly; else the first Courier face;
+// failing that the first face with a non-blank name; "" when none.
+std::string DefaultPrinterFontName(const std::vector<std::string>& fonts,
+                                   const std::function<bool(const std::string&)>& clean = nullptr,
+                                   const std::string& courierSubstitute = std::string());
 
 }  // namespace lumbra::platform

@@ -1,14 +1,12 @@
 #include "platform/profile_file.h"
 
+#include "platform/safe_file.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,9 +53,11 @@ bool equalNoCase(const std::string& a, const std::string& b)
 // The section named by a "[name]" line; nothing for any other line.
 std::optional<std::string> sectionOf(const std::string& line)
 {
-    const std::string text = trimmed(line);
-    if (text.empty() || text.front() != '[')
+    // Most lines are keys: they are told apart without a copy.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '[')
         return std::nullopt;
+    const std::string text = trimmed(line);
     const std::size_t close = text.find(']');
     return trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
 }
@@ -72,31 +72,6 @@ std::optional<std::string> keyOf(const std::string& line)
     if (equals == std::string::npos)
         return std::nullopt;
     return trimmed(text.substr(0, equals));
-}
-
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -124,6 +99,11 @@ std::string resolveProfilePath(const std::string& file)
 ProfileText::ProfileText(const std::string& bytes)
 {
     std::size_t at = 0;
+    // An editor's UTF-8 mark would otherwise become part of the first line.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_byteOrderMark = true;
+        at = 3;
+    }
     while (at < bytes.size()) {
         const std::size_t end = bytes.find_first_of("\r\n", at);
         if (end == std::string::npos) {
@@ -137,11 +117,32 @@ ProfileText::ProfileText(const std::string& bytes)
     }
 }
 
+std::string ProfileText::sectionName(const std::string& section)
+{
+    std::string name = trimmed(section);
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == ']' || c == '\r' || c == '\n'; }, '_');
+    return name;
+}
+
 std::size_t ProfileText::findSection(const std::string& section) const
 {
+    const std::string wanted = sectionName(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto name = sectionOf(m_lines[i]);
-        if (name && equalNoCase(*name, section))
+        if (name && equalNoCase(*name, wanted))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::size_t ProfileText::findKey(const std::string& section, const std::string& key) const
+{
+    const std::size_t header = findSection(section);
+    if (header == std::string::npos)
+        return std::string::npos;
+    for (std::size_t i = header + 1; i < m_lines.size() && !sectionOf(m_lines[i]); ++i) {
+        const auto name = keyOf(m_lines[i]);
+        if (name && equalNoCase(*name, key))
             return i;
     }
     return std::string::npos;
@@ -149,29 +150,35 @@ std::size_t ProfileText::findSection(const std::string& section) const
 
 std::optional<std::string> ProfileText::find(const std::string& section, const std::string& key) const
 {
-    const std::size_t header = findSection(section);
-    if (header == std::string::npos)
+    const std::size_t at = findKey(section, key);
+    if (at == std::string::npos)
         return std::nullopt;
-    for (std::size_t i = header + 1; i < m_lines.size() && !sectionOf(m_lines[i]); ++i) {
-        const auto name = keyOf(m_lines[i]);
-        if (name && equalNoCase(*name, key)) {
-            const std::string& line = m_lines[i];
-            return trimmed(line.substr(line.find('=') + 1));
-        }
-    }
-    return std::nullopt;
+    const std::string& line = m_lines[at];
+    return trimmed(line.substr(line.find('=') + 1));
 }
 
-void ProfileText::set(const std::string& section, const std::string& key, const std::string& value)
+bool ProfileText::holds(const std::string& section, const std::string& key, const std::string& value) const
+{
+    const std::size_t at = findKey(section, key);
+    return at != std::string::npos && m_lines[at] == lineOf(key, value);
+}
+
+std::string ProfileText::lineOf(const std::string& key, const std::string& value)
 {
     // A line break inside a value would start a line of its own: it becomes a blank.
     std::string line = key + "=" + value;
     std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return line;
+}
+
+void ProfileText::set(const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string line = lineOf(key, value);
     const std::size_t header = findSection(section);
     if (header == std::string::npos) {
         if (!m_lines.empty() && !trimmed(m_lines.back()).empty())
             m_lines.emplace_back();
-        m_lines.push_back("[" + section + "]");
+        m_lines.push_back(std::string("[").append(sectionName(section)).append("]"));
         m_lines.push_back(line);
         return;
     }
@@ -192,6 +199,8 @@ void ProfileText::set(const std::string& section, const std::string& key, const 
 std::string ProfileText::bytes() const
 {
     std::string out;
+    if (m_byteOrderMark)
+        out = "\xEF\xBB\xBF";
     for (const std::string& line : m_lines) {
         out += line;
         out += "\r\n";
@@ -217,37 +226,137 @@ const ProfileText& ProfileFile::load(const std::string& path)
         return found->second.text;
     Cached& entry = m_cache[path];
     entry.stamp = now;
-    entry.text = now.exists ? ProfileText(readWholeFile(path)) : ProfileText();
+    entry.text = ProfileText();
+    if (now.exists) {
+        std::string bytes;
+        std::string problem;
+        if (readRegularFile(path, bytes, problem))
+            entry.text = ProfileText(bytes);
+        else
+            m_unreadable.emplace(path, problem);
+    }
+    if (const auto pending = m_pending.find(path); pending != m_pending.end())
+        for (const Change& change : pending->second.changes)
+            entry.text.set(change.section, change.key, change.value);
     return entry.text;
+}
+
+const ProfileText& ProfileFile::loadPrivate(const std::string& path)
+{
+    if (std::find(m_cleaned.begin(), m_cleaned.end(), path) == m_cleaned.end()) {
+        m_cleaned.push_back(path);
+        std::string problem;
+        if (const auto target = writeTarget(path, problem); target && !leftoverTemporaries(*target).empty()) {
+            // Under the lock: a running write's temporary file is not left over.
+            const FileLock lock(*target, m_lockTimeout);
+            if (lock.taken())
+                for (const fs::path& leftover : leftoverTemporaries(*target))
+                    ::unlink(leftover.c_str());
+        }
+    }
+    return load(path);
+}
+
+void ProfileFile::forget()
+{
+    m_cache.clear();
+    m_unreadable.clear();
+    m_cleaned.clear();
 }
 
 std::string ProfileFile::getPrivateProfileString(const std::string& section, const std::string& key,
                                                  const std::string& defaultValue, const std::string& file)
 {
-    const auto value = load(resolveProfilePath(file)).find(section, key);
+    const auto value = loadPrivate(resolveProfilePath(file)).find(section, key);
     return value ? *value : defaultValue;
+}
+
+std::string ProfileFile::readProblem(const std::string& file)
+{
+    const std::string path = resolveProfilePath(file);
+    loadPrivate(path);
+    const auto found = m_unreadable.find(path);
+    return found == m_unreadable.end() ? std::string() : found->second;
 }
 
 bool ProfileFile::writePrivateProfileString(const std::string& section, const std::string& key,
                                             const std::string& value, const std::string& file)
 {
     const std::string path = resolveProfilePath(file);
-    if (file.find('/') == std::string::npos) {
+    const ProfileText& current = loadPrivate(path);
+    if (const auto found = m_unreadable.find(path); found != m_unreadable.end()) {
+        m_writeProblem = "it could not be read: " + found->second;
+        return false;
+    }
+    // Start-up writes back many keys that already hold their value: leave the file alone then.
+    if (m_cache[path].stamp.exists && current.holds(section, key, value))
+        return true;
+    Pending& pending = m_pending[path];
+    pending.inSettingsFolder = file.find('/') == std::string::npos;
+    pending.changes.push_back({section, key, value});
+    m_cache[path].text.set(section, key, value);
+    if (m_writeDepth > 0)
+        return true;
+    ++m_writeDepth;
+    return endWrites();
+}
+
+void ProfileFile::beginWrites()
+{
+    ++m_writeDepth;
+}
+
+bool ProfileFile::endWrites()
+{
+    if (m_writeDepth == 0 || --m_writeDepth > 0)
+        return true;
+    bool allMade = true;
+    std::map<std::string, Pending> pending;
+    pending.swap(m_pending);
+    for (const auto& [path, writes] : pending) {
+        if (!flush(path, writes)) {
+            allMade = false;
+            m_cache.erase(path);  // the next read shows the file as it stayed
+        }
+    }
+    return allMade;
+}
+
+bool ProfileFile::flush(const std::string& path, const Pending& pending)
+{
+    if (pending.inSettingsFolder) {
         std::error_code error;
         fs::create_directories(settingsFolder(), error);
-        if (error)
+        if (error) {
+            m_writeProblem = error.message();
             return false;
+        }
     }
-    const ProfileText& current = load(path);
-    const bool existed = m_cache[path].stamp.exists;
-    ProfileText text = current;
-    text.set(section, key, value);
-    const std::string bytes = text.bytes();
-    // Start-up writes back many keys that already hold their value: leave the file alone then.
-    if (existed && bytes == current.bytes())
-        return true;
-    if (!replaceFileAtomically(path, bytes))
+    const auto target = writeTarget(path, m_writeProblem);
+    if (!target)
         return false;
+    const FileLock lock(*target, m_lockTimeout);
+    if (!lock.taken()) {
+        m_writeProblem = "another program holds its lock " + lock.path();
+        return false;
+    }
+    // Read again under the lock: another program may have written since.
+    std::string old;
+    const bool existed = stampOf(*target).exists;
+    if (existed && !readRegularFile(*target, old, m_writeProblem)) {
+        m_unreadable.emplace(path, m_writeProblem);
+        return false;
+    }
+    ProfileText text(old);
+    for (const Change& change : pending.changes)
+        text.set(change.section, change.key, change.value);
+    const std::string bytes = text.bytes();
+    // The file may hold the changes already (another program made them): leave it alone then.
+    if (!existed || bytes != old) {
+        if (!replaceFileAtomically(*target, bytes, &m_writeProblem))
+            return false;
+        ++m_filesWritten;
+    }
     Cached& entry = m_cache[path];
     entry.stamp = stampOf(path);
     entry.text = std::move(text);
@@ -269,52 +378,6 @@ std::string ProfileFile::getProfileString(const std::string& section, const std:
 std::optional<std::string> ProfileFile::systemProfileString(const std::string&, const std::string&)
 {
     return std::nullopt;
-}
-
-bool replaceFileAtomically(const std::string& path, const std::string& bytes)
-{
-    std::error_code error;
-    fs::path target(path);
-    if (fs::is_symlink(target, error)) {
-        // Replace the file the link points to, keeping the link.
-        target = fs::canonical(target, error);
-        if (error)
-            return false;
-    }
-    // A file the user made read-only stays as it is, as the Windows profile functions leave it.
-    // The marks decide as well as access(): root may write anything.
-    struct stat current{};
-    if (::stat(target.c_str(), &current) == 0 &&
-        (::access(target.c_str(), W_OK) != 0 || (current.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-        return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-
-    struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(pattern.c_str(), target.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 }  // namespace lumbra::platform

@@ -27,6 +27,22 @@ public:
                                            const std::string& value, const std::string& file) = 0;
     virtual std::string getProfileString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue) = 0;
+
+    // Private-file writes made between beginWrites and its endWrites may be
+    // collected and made at once by the outermost endWrites (the calls nest).
+    // endWrites is false when a collected write could not be made; the file is
+    // then unchanged.
+    virtual void beginWrites() {}
+    virtual bool endWrites() { return true; }
+    // Why the private file exists but cannot be read; empty when it can be read
+    // or does not exist.
+    virtual std::string readProblem(const std::string& file)
+    {
+        (void)file;
+        return {};
+    }
+    // Why the last refused write was refused; empty when not known.
+    virtual std::string writeProblem() const { return {}; }
 };
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -67,11 +83,16 @@ public:
 struct ProgramInfo {
     std::string name;       // executable base name, "LMBR" for the usual name
     std::string directory;  // the executable's directory, ending with the separator
-    std::string commandLine;
+    // The words after the program's name, each whole as the shell gave it
+    // (a name with blanks stays one word).
+    std::vector<std::string> arguments;
+    // --pdf=DIR: print with the built-in PDF printer into DIR; empty otherwise.
+    std::string pdfFolder;
 };
 
 class PrinterService;     // platform/printer.h
 class FileDialogService;  // platform/file_dialog.h
+class PrintSetupService;  // platform/print_setup.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -80,6 +101,7 @@ struct Services {
     HelpService* help = nullptr;
     PrinterService* printer = nullptr;
     FileDialogService* fileDialog = nullptr;
+    PrintSetupService* printSetup = nullptr;
     ProgramInfo program;
 };
 

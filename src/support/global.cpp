@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -71,8 +72,7 @@ void readExecutableStamp()
     char text[64];
     if (std::strftime(text, sizeof text, "%x", &local) > 0)
         Global.ExecutableDate = text;
-    if (std::strftime(text, sizeof text, "%I:%M %p", &local) > 0)
-        Global.ExecutableTime = text;
+    Global.ExecutableTime = TwelveHourTime(local);
 }
 
 void setCategory(bool& flag, bool on, const char* name)
@@ -85,6 +85,7 @@ void setCategory(bool& flag, bool on, const char* name)
 
 void zbInit()
 {
+    TraceScope trace(Log.LogTracePackage, "zbInit");
     if (module.initialised) {
         Status = StatusAlreadyInitialized;
         return;
@@ -114,24 +115,28 @@ void zbReset()
 
 void zbEnableErrorTraps()
 {
+    TraceScope trace(Log.LogTracePackage, "zbEnableErrorTraps");
     requireInitialised();
     Global.ErrorTrapsEnabled = true;
 }
 
 void zbDisableErrorTraps()
 {
+    TraceScope trace(Log.LogTracePackage, "zbDisableErrorTraps");
     requireInitialised();
     Global.ErrorTrapsEnabled = false;
 }
 
 void zbEnableFixUpTraps()
 {
+    TraceScope trace(Log.LogTracePackage, "zbEnableFixUpTraps");
     requireInitialised();
     Global.FixUpTrapsEnabled = true;
 }
 
 void zbDisableFixUpTraps()
 {
+    TraceScope trace(Log.LogTracePackage, "zbDisableFixUpTraps");
     requireInitialised();
     Global.FixUpTrapsEnabled = false;
 }
@@ -160,6 +165,7 @@ void zbUnsetLogTracePackage() { setCategory(Log.LogTracePackage, false, "LogTrac
 
 void zbHelp(const std::string& helpFile, int16_t helpCommand)
 {
+    TraceScope trace(Log.LogTracePackage, "zbHelp");
     if (helpFile.empty())
         RaiseStatus(StatusInvalidArgument, 1);
     InvokeWinHelp(helpFile, helpCommand, 0);
@@ -167,6 +173,7 @@ void zbHelp(const std::string& helpFile, int16_t helpCommand)
 
 void zbHelpContext(const std::string& helpFile, int32_t helpContext)
 {
+    TraceScope trace(Log.LogTracePackage, "zbHelpContext");
     if (helpFile.empty())
         RaiseStatus(StatusInvalidArgument, 1);
     InvokeWinHelp(helpFile, platform::HelpCommand::Context, helpContext);
@@ -174,16 +181,30 @@ void zbHelpContext(const std::string& helpFile, int32_t helpContext)
 
 void InvokeWinHelp(const std::string& helpFile, int16_t command, int32_t data)
 {
+    TraceScope trace(Log.LogTracePackage, "InvokeWinHelp");
     if (platform::HelpService* help = platform::services().help)
         help->winHelp(helpFile, command, static_cast<uint32_t>(data));
 }
 
 bool zbIsMetricMeasure()
 {
+    TraceScope trace(Log.LogTracePackage, "zbIsMetricMeasure");
     requireInitialised();
     std::string value;
     IfbGetString("intl", "iMeasure", "", value);
     return value == "0";
+}
+
+std::string TwelveHourTime(const std::tm& time)
+{
+    char text[64];
+    std::string marker;
+    if (std::strftime(text, sizeof text, "%p", &time) > 0)
+        marker = text;
+    if (marker.find_first_not_of(' ') == std::string::npos)
+        marker = time.tm_hour < 12 ? "AM" : "PM";
+    std::snprintf(text, sizeof text, "%02d:%02d ", (time.tm_hour + 11) % 12 + 1, time.tm_min);
+    return text + marker;
 }
 
 }  // namespace lumbra::support

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace lumbra::support {
@@ -52,5 +53,9 @@ void InvokeWinHelp(const std::string& helpFile, int16_t command, int32_t data);
 
 // True exactly when WIN.INI's [intl] iMeasure is "0".
 bool zbIsMetricMeasure();
+
+// "hh:mm AM" or "hh:mm PM" on the 12-hour clock: the locale's marker, or
+// "AM"/"PM" when the locale has none (as many 24-hour locales do).
+std::string TwelveHourTime(const std::tm& time);
 
 }  // namespace lumbra::support

@@ -82,6 +82,7 @@ std::string logicalDefault(bool value)
 
 void IfbInit()
 {
+    TraceScope trace(Log.LogTracePackage, "IfbInit");
     if (module.initialised) {
         Status = StatusAlreadyInitialized;
         return;
@@ -106,6 +107,7 @@ bool IfbIsTrueText(const std::string& text)
 void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue,
                   std::string& value)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetString");
     logRead("Reading WIN.INI...", app, key, defaultValue);
     requireInitialised();
     value = capped(profile().getProfileString(app, key, defaultValue));
@@ -115,6 +117,7 @@ void IfbGetString(const std::string& app, const std::string& key, const std::str
 void IfbGetStringPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,
                          std::string& value, const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetStringPrivate");
     logRead("Reading INI-file " + fileName + "...", app, key, defaultValue);
     requireInitialised();
     value = capped(profile().getPrivateProfileString(app, key, defaultValue, fileName));
@@ -123,6 +126,7 @@ void IfbGetStringPrivate(const std::string& app, const std::string& key, const s
 
 bool IfbGetLogical(const std::string& app, const std::string& key, bool defaultValue)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetLogical");
     if (Log.LogIniFile)
         LobWrite("Default=|" + logicalDefault(defaultValue) + "|");
     requireInitialised();
@@ -136,6 +140,7 @@ bool IfbGetLogical(const std::string& app, const std::string& key, bool defaultV
 bool IfbGetLogicalPrivate(const std::string& app, const std::string& key, bool defaultValue,
                           const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetLogicalPrivate");
     if (Log.LogIniFile)
         LobWrite("Default=|" + logicalDefault(defaultValue) + "|");
     requireInitialised();
@@ -149,6 +154,7 @@ bool IfbGetLogicalPrivate(const std::string& app, const std::string& key, bool d
 void IfbGetWords(const std::string& app, const std::string& key, const std::string& defaultValue,
                  std::vector<std::string>& words)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetWords");
     std::string text;
     IfbGetString(app, key, defaultValue, text);
     words = splitWords(text);
@@ -157,6 +163,7 @@ void IfbGetWords(const std::string& app, const std::string& key, const std::stri
 void IfbGetWordsPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,
                         std::vector<std::string>& words, const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbGetWordsPrivate");
     std::string text;
     IfbGetStringPrivate(app, key, defaultValue, text, fileName);
     words = splitWords(text);
@@ -165,6 +172,7 @@ void IfbGetWordsPrivate(const std::string& app, const std::string& key, const st
 void IfbWriteStringPrivate(const std::string& app, const std::string& key, const std::string& value,
                            const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbWriteStringPrivate");
     if (Log.LogIniFile)
         LobWrite("Writing INI-file " + fileName + "..." + LineBreak + " App=" + app + " Key=" + key + " Value=|" +
                  value + "|");
@@ -176,16 +184,48 @@ void IfbWriteStringPrivate(const std::string& app, const std::string& key, const
 
 void IfbWriteLogicalPrivate(const std::string& app, const std::string& key, bool value, const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbWriteLogicalPrivate");
     IfbWriteStringPrivate(app, key, value ? "Yes" : "No", fileName);
 }
 
 void IfbWriteWordsPrivate(const std::string& app, const std::string& key, const std::vector<std::string>& words,
                           const std::string& fileName)
 {
+    TraceScope trace(Log.LogTracePackage, "IfbWriteWordsPrivate");
     std::string text;
     for (const std::string& word : words)
         text += trimBlanks(word) + " ";
     IfbWriteStringPrivate(app, key, text, fileName);
+}
+
+void IfbBeginWrites()
+{
+    TraceScope trace(Log.LogTracePackage, "IfbBeginWrites");
+    requireInitialised();
+    if (platform::ProfileService* service = platform::services().profile)
+        service->beginWrites();
+}
+
+void IfbEndWrites()
+{
+    TraceScope trace(Log.LogTracePackage, "IfbEndWrites");
+    requireInitialised();
+    platform::ProfileService* service = platform::services().profile;
+    if (service != nullptr && !service->endWrites())
+        RaiseStatus(StatusProfileWriteFailed, 0);
+}
+
+std::string IfbPrivateReadProblem(const std::string& fileName)
+{
+    TraceScope trace(Log.LogTracePackage, "IfbPrivateReadProblem");
+    requireInitialised();
+    return profile().readProblem(fileName);
+}
+
+std::string IfbWriteProblem()
+{
+    platform::ProfileService* service = platform::services().profile;
+    return service == nullptr ? std::string() : service->writeProblem();
 }
 
 }  // namespace lumbra::support

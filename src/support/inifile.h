@@ -38,6 +38,17 @@ void IfbWriteLogicalPrivate(const std::string& app, const std::string& key, bool
 void IfbWriteWordsPrivate(const std::string& app, const std::string& key, const std::vector<std::string>& words,
                           const std::string& fileName);
 
+// Writes between IfbBeginWrites and its IfbEndWrites are collected and made to
+// the file at once by the outermost IfbEndWrites (the calls nest). IfbEndWrites
+// raises ApplicationError with StatusProfileWriteFailed when they could not be made.
+void IfbBeginWrites();
+void IfbEndWrites();
+
+// Why the private file exists but cannot be read; empty when it can be read or does not exist.
+std::string IfbPrivateReadProblem(const std::string& fileName);
+// Why the last refused write was refused; empty when not known.
+std::string IfbWriteProblem();
+
 // The yes/no reading rule on its own.
 bool IfbIsTrueText(const std::string& text);
 

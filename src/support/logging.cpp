@@ -109,6 +109,7 @@ void LobInit()
 
 void LobOpen(const std::string& fileName, const std::string& mode)
 {
+    TraceScope trace(Log.LogTracePackage, "LobOpen");
     if (!module.initialised)
         RaiseStatus(StatusNotInitialized);
     if (module.file)
@@ -144,6 +145,7 @@ void LobOpen(const std::string& fileName, const std::string& mode)
 
 void LobClose()
 {
+    TraceScope trace(Log.LogTracePackage, "LobClose");
     if (!module.initialised)
         RaiseStatus(StatusNotInitialized);
     if (!module.file)
@@ -172,6 +174,7 @@ void LobEnd()
 
 void LobSetQueueing(int value)
 {
+    TraceScope trace(Log.LogTracePackage, "LobSetQueueing");
     if (Log.LogTracePackage)
         LobWrite("Queueing=" + n(value));
     if (!module.initialised)

@@ -61,6 +61,7 @@ inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int Printer = 482;
+inline constexpr int NoDefaultPrinter = 28663;  // the print-setup dialog finds no printer to offer
 }  // namespace PlatformErrorNumber
 
 // Sets Status and Reason, then throws ApplicationError.

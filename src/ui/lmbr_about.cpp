@@ -3,16 +3,15 @@
 #include "documents/settings_records.h"
 #include "support/global.h"
 #include "support/status.h"
+#include "ui/dialog_support.h"
 #include "ui/event_guard.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace lumbra::ui {
@@ -33,16 +32,6 @@ QPixmap logo()
     for (int line = 0; line < 6; ++line)
         painter.drawLine(9 + indents[line], 11 + 7 * line, 38, 11 + 7 * line);
     return picture;
-}
-
-void centre(QWidget* box)
-{
-    const QScreen* screen = box->screen() != nullptr ? box->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = box->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    box->move(frame.topLeft());
 }
 
 }  // namespace
@@ -98,10 +87,11 @@ LMBRAbout* LmbbShowAboutForm(bool modal, bool okVisible, QWidget* parent)
     box->text()->setText(text);
     box->okButton()->setVisible(okVisible);
     box->adjustSize();
-    centre(box);
+    centreOnScreen(box);
     if (modal) {
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->exec();
+        box->setModal(true);
+        runModal(*box);
+        delete box;
         return nullptr;
     }
     box->setModal(false);

@@ -2,6 +2,7 @@
 
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
@@ -10,21 +11,28 @@
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
+#include "output/print_driver.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
+#include "platform/print_setup.h"
 #include "platform/qt/display_surface.h"
+#include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
+#include "platform/services.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_navigation.h"
+#include "ui/lmbr_print.h"
+#include "ui/lmbr_print_status.h"
 #include "ui/lmbr_views.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace lumbra::ui {
 
@@ -71,6 +80,8 @@ LumbraApp::LumbraApp() = default;
 LumbraApp::~LumbraApp()
 {
     m_display.reset();
+    unloadProjectWindow();
+    documents::FileSet().CloseProjectWindow = nullptr;
     documents::ReadingShared& reading = documents::Reading();
     if (reading.Host == this) {
         reading.Host = nullptr;
@@ -82,6 +93,8 @@ LumbraApp::~LumbraApp()
         output::Output().DisplayPicture = nullptr;
     if (m_printer && output::Output().Printer == m_printer.get())
         output::Output().Printer = nullptr;
+    if (m_printSetup && platform::services().printSetup == m_printSetup.get())
+        platform::services().printSetup = nullptr;
     delete m_notice.data();
 }
 
@@ -134,10 +147,67 @@ void LumbraApp::connectCommands()
 {
     LMBR& window = *m_window;
     window.setCommand("mnuFilExit", [this] { documents::LmbbCloseApp(*this); });
+    if (platform::services().printSetup == nullptr) {
+        m_printSetup = std::make_unique<platform::qt::QtPrintSetupService>(&window);
+        platform::services().printSetup = m_printSetup.get();
+    }
+    window.setCommand("mnuFilPrintSetup", [this] {
+        output::LmbbPrintSetup(*this);
+        enableControls();
+    });
     window.setCommand("mnuHelContents", [this] { showHelp(platform::HelpCommand::Contents); });
     window.setCommand("mnuHelSearch", [this] { showHelp(platform::HelpCommand::PartialKey); });
     window.setCommand("mnuHelHelp", [this] { showHelp(platform::HelpCommand::HelpOnHelp); });
     window.setCommand("mnuHelAbout", [this] { LmbbShowAboutForm(true, true, m_window.get()); });
+    window.setCommand("mnuWinProjectWindow", [this] {
+        if (m_project)
+            m_project->show();
+    });
+    window.action("mnuWinProjectWindow")->setEnabled(false);  // until a project is open
+    connectPrintCommands();
+    connectOptionCommands();
+}
+
+void LumbraApp::connectPrintCommands()
+{
+    output::InstallPrintHooks();
+    // Printing lets the window repaint and the status window's Cancel act,
+    // often enough for a click to be seen at once, not after every record.
+    output::Output().YieldToEvents = [since = QElapsedTimer()]() mutable {
+        constexpr qint64 EveryMilliseconds = 40;
+        if (since.isValid() && since.elapsed() < EveryMilliseconds)
+            return;
+        QCoreApplication::processEvents();
+        since.start();
+    };
+    output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
+    const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
+    if (!m_printDialog) {
+        m_printDialog = [this](PrintChoice& choice, bool isProject) {
+            LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
+                                       isProject, m_window.get());
+            return support::Status == support::StatusDialogOK;
+        };
+    }
+    // Each command ends by forgetting a Cancel that came too late to stop anything.
+    m_window->setCommand("mnuFilPrint", [this, finished] {
+        LmbbPrint(*this, m_printDialog, finished);
+        documents::Reading().CancelRequest = false;
+    });
+    m_window->setCommand("mnuFilPrintContents", [this, finished] {
+        LmbbPrintProcContents(*this, finished);
+        documents::Reading().CancelRequest = false;
+    });
+    m_window->setCommand("mnuFilPrintContentsProject", [this, finished] {
+        LmbbPrintProcContentsProject(*this, finished);
+        documents::Reading().CancelRequest = false;
+    });
+}
+
+void LumbraApp::printJobFinished(const std::vector<std::string>& written)
+{
+    if (m_printStatus)
+        m_printStatus->showWritten(written);
 }
 
 // The navigation row: the reading driver moves through the file, the file
@@ -188,18 +258,31 @@ void LumbraApp::showHelp(int command)
 void LumbraApp::validatePrinterFonts()
 {
     // The default printer's surface, measured on before anything is printed.
-    // FIXME: the built-in PDF printer writes into the working folder until the
-    // print command chooses its folder.
-    const documents::SettingsState& settings = documents::Settings();
-    if (settings.PrinterAvailable && !m_printer) {
-        const QString name = QString::fromStdString(settings.PrinterName);
-        m_printer = settings.PrinterName == platform::BuiltInPdfPrinterName
-                        ? platform::qt::PrinterSurface::pdf(QDir::currentPath())
-                        : std::make_unique<platform::qt::PrinterSurface>(name);
-        output::Output().Printer = m_printer.get();
-    }
+    if (documents::Settings().PrinterAvailable && !m_printer)
+        usePrinterSurface();
     if (output::Output().Printer != nullptr)
         output::ValidateAllPrinterFonts(true);
+}
+
+void LumbraApp::usePrinterSurface()
+{
+    const documents::SettingsState& settings = documents::Settings();
+    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    if (settings.PrinterAvailable) {
+        // The PDF printer's folder is made when a document is printed into it.
+        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
+                      ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
+                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+    }
+    output::OutputShared& out = output::Output();
+    out.Printer = surface.get();
+    out.RefreshPrinterCache = true;
+    m_printer = std::move(surface);
+}
+
+void LumbraApp::setPageLayoutEnabled(bool enabled)
+{
+    m_window->setPageLayoutAllowed(enabled);
 }
 
 void LumbraApp::computePrintArea()
@@ -287,6 +370,8 @@ int LumbraApp::runEventLoop()
 void LumbraApp::disableControls()
 {
     m_window->DisableLMBRControls();
+    if (m_project)
+        m_project->setEnabled(false);
 }
 
 void LumbraApp::enableControls()
@@ -300,6 +385,8 @@ void LumbraApp::enableControls()
     facts.procedureCount = m_procList ? m_procList->count() : 0;
     facts.scrollable = output::DisplayScrollable();
     m_window->EnableLMBRControls(facts);
+    if (m_project)
+        m_project->setEnabled(files.ProjectOpen);
 }
 
 void LumbraApp::setBusyPointer(bool busy)
@@ -316,13 +403,38 @@ void LumbraApp::setBusyPointer(bool busy)
 void LumbraApp::showPrintStatus(const std::string& text)
 {
     support::LobWrite("PrintStatus=|" + text + "|");
+    // Printing from the command line off screen: nobody could see the window.
+    if (!platform::services().program.arguments.empty() && QGuiApplication::platformName() == "offscreen")
+        return;
+    if (!m_printStatus)
+        m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());
+    m_printStatus->showStatus(text);
 }
 
-void LumbraApp::hidePrintStatus() {}
+void LumbraApp::hidePrintStatus()
+{
+    if (m_printStatus)
+        m_printStatus->hide();
+}
 
 void LumbraApp::parseProjectFile()
 {
-    // FIXME: project files are read with the project window; until then only the project file itself is shown.
+    if (!m_project)
+        m_project = new LMBRProject(*this, m_window.get());
+    documents::Project().Window = m_project.data();
+    documents::FileSet().CloseProjectWindow = [this] { unloadProjectWindow(); };
+    documents::ParseProjectFile(*this);
+}
+
+void LumbraApp::unloadProjectWindow()
+{
+    if (documents::Project().Window == m_project.data())
+        documents::Project().Window = nullptr;
+    if (m_project) {
+        m_project->hide();
+        m_project->deleteLater();
+        m_project.clear();
+    }
 }
 
 void LumbraApp::setCaption(const std::string& caption)
@@ -372,10 +484,25 @@ void LumbraApp::setFileButtons(bool previous, bool next)
         button->setEnabled(next);
 }
 
-void LumbraApp::printFile()
+bool LumbraApp::printFile()
 {
-    // FIXME: printing comes later; until then the file is read and analysed whole.
-    documents::ReadCurrentFileToEnd();
+    // Command-line printing: the whole file with its contents pages, as each
+    // file of a print of all open files. The path of every PDF goes to
+    // standard output, for scripts.
+    if (!documents::Settings().PrinterAvailable || output::Output().Printer == nullptr) {
+        std::fprintf(stderr, "lmbr: %s: no printer to print on\n",
+                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str());
+        return false;
+    }
+    output::PageArea area = output::WorkingArea();
+    output::Printing().DocumentsWritten.clear();
+    output::PrintFile(area, false, true, true);
+    for (const std::string& file : output::Printing().DocumentsWritten) {
+        support::LobWrite("Written=|" + file + "|");
+        std::printf("%s\n", file.c_str());
+    }
+    std::fflush(stdout);
+    return support::Status != support::StatusAborted;
 }
 
 void LumbraApp::closeHelpViewer()
@@ -383,7 +510,11 @@ void LumbraApp::closeHelpViewer()
     support::InvokeWinHelp(documents::App().HelpFileName, static_cast<int16_t>(platform::HelpCommand::Quit), 0);
 }
 
-void LumbraApp::unloadSecondaryWindows() {}
+void LumbraApp::unloadSecondaryWindows()
+{
+    m_printStatus.reset();
+    unloadProjectWindow();
+}
 
 documents::TraceChecks LumbraApp::traceChecks()
 {

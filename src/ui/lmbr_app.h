@@ -4,7 +4,10 @@
 
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
+#include "output/chosen_printer.h"
 #include "ui/lmbr_about.h"
+#include "ui/lmbr_print_commands.h"
+#include "ui/lmbr_project.h"
 #include "ui/lmbr_window.h"
 
 #include <QPointer>
@@ -16,6 +19,7 @@ class QApplication;
 namespace lumbra::platform::qt {
 class DisplaySurface;
 class PrinterSurface;
+class QtPrintSetupService;
 }
 
 namespace lumbra::ui {
@@ -24,9 +28,11 @@ class ComboProcList;
 class LMBRDisplay;
 class DisplayScrollBar;
 class LabelRecordView;
+class LMBRPrintStatus;
 
-// Also the reading driver's view of the main window as a whole.
-class LumbraApp : public documents::AppHost, public documents::NavigationHost {
+// Also the reading driver's view of the main window as a whole, and what Print
+// Setup changes in it.
+class LumbraApp : public documents::AppHost, public documents::NavigationHost, public output::PrintSetupHost {
 public:
     LumbraApp();
     ~LumbraApp() override;
@@ -35,6 +41,11 @@ public:
 
     LMBR* window() const { return m_window.get(); }
     LMBRAbout* startupNotice() const { return m_notice.data(); }
+    LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
+    // The print dialog File / Print runs: LMBRPrint unless another is set first;
+    // an empty one prints the current file whole.
+    void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
+    LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
     void showStartupNotice() override;
@@ -66,7 +77,7 @@ public:
     void resetOutputClasses() override;
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
-    void printFile() override;
+    bool printFile() override;
     void scrollTo(int16_t record) override;
 
     // Closing.
@@ -77,20 +88,42 @@ public:
     void unloadMainWindow() override;
     void endProgram() override;
 
+    // Print Setup.
+    void setPageLayoutEnabled(bool enabled) override;
+    void usePrinterSurface() override;
+
 private:
     void connectCommands();
+    // The Options menu and File / Page Layout: each runs its dialog on copies of
+    // the settings and, after OK, stores them, writes them and refreshes the window.
+    void connectOptionCommands();
+    void LmbbSpecifyFormatOptions();
+    void LmbbSpecifyViewOptions();
+    void LmbbPageLayout();
+    void LmbbSelectColors();
+    void LmbbSelectFonts();
+    void LmbbSpecifyDialect();
+    void LmbbSpecifyFileExtensions();
+    void redrawShownFile();
     void connectNavigation();
     void showHelp(int command);
     void showFile(int which);
+    void connectPrintCommands();
+    void printJobFinished(const std::vector<std::string>& written);
+    void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
     QPointer<LMBRAbout> m_notice;
+    QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
     std::unique_ptr<platform::qt::PrinterSurface> m_printer;
+    std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
+    std::unique_ptr<LMBRPrintStatus> m_printStatus;
+    PrintDialogRunner m_printDialog;
     bool m_busy = false;
 };
 

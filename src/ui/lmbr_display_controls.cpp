@@ -49,7 +49,7 @@ void LMBR::createDisplayControls()
         made->setEnabled(false);
         made->setAutoDefault(false);
         made->setFocusPolicy(Qt::NoFocus);
-        made->setFixedWidth(made->fontMetrics().horizontalAdvance("<<<<") + 12);
+        made->setFixedWidth(made->fontMetrics().horizontalAdvance("<<") + 10);
         return made;
     };
     m_lblFile = label("lblFile", "File");
@@ -63,8 +63,12 @@ void LMBR::createDisplayControls()
     m_cboProc->setObjectName("cboProc");
     m_cboProc->setEnabled(false);
     m_cboProc->setMinimumContentsLength(24);
+    // A narrow window takes its room from the procedure list first: the other controls keep their size.
+    m_cboProc->setSizePolicy(QSizePolicy::Expanding, m_cboProc->sizePolicy().verticalPolicy());
+    m_cboProc->setMinimumWidth(m_cboProc->fontMetrics().horizontalAdvance("MMM") + 24);
     m_lblRecord = label("lblRecord", "Record:");
-    m_lblRecord->setMinimumWidth(m_lblRecord->fontMetrics().horizontalAdvance("Record: 0000000"));
+    // Record numbers have at most five digits.
+    m_lblRecord->setMinimumWidth(m_lblRecord->fontMetrics().horizontalAdvance("Record: 00000") + 4);
 
     m_linV = new QFrame(m_central);
     m_linV->setObjectName("linV");
@@ -106,7 +110,15 @@ void LMBR::createDisplayControls()
     column->addLayout(row);
     column->addStretch(1);  // the rest is placed by layoutDisplayControls
 
-    setMinimumSize(toPixels(MinimumWidthTwips, twipsPerPixelX()), toPixels(MinimumHeightTwips, twipsPerPixelY()));
+    m_navigationRow = row;
+    // At least as wide as the navigation row at its narrowest: the procedure list at its least, the captions gone.
+    for (QLabel* caption : {m_lblFile, m_lblProc, m_lblProctionsSubs})
+        caption->hide();
+    const int narrowestRow = row->minimumSize().width();
+    for (QLabel* caption : {m_lblFile, m_lblProc, m_lblProctionsSubs})
+        caption->show();
+    setMinimumSize(std::max(toPixels(MinimumWidthTwips, twipsPerPixelX()), narrowestRow),
+                   toPixels(MinimumHeightTwips, twipsPerPixelY()));
 }
 
 void LMBR::layoutDisplayControls()
@@ -115,6 +127,16 @@ void LMBR::layoutDisplayControls()
         return;
     const int width = m_central->width();
     const int height = m_central->height();
+    // A narrow row has let its procedure list shrink first; then the captions before the buttons go,
+    // the list's own first, so that no control overlaps another and the record label stays whole.
+    QLabel* const captions[] = {m_lblProctionsSubs, m_lblProc, m_lblFile};
+    for (QLabel* caption : captions)
+        caption->setVisible(true);
+    for (QLabel* caption : captions) {
+        if (m_navigationRow->minimumSize().width() <= width)
+            break;
+        caption->setVisible(false);
+    }
     const int lineTop = m_lblRecord->geometry().bottom() + 5;
     m_LinH->setGeometry(0, lineTop, width, 2);
     const int top = lineTop + 2 + std::max(1, toPixels(ScrollBarGapTwips, twipsPerPixelY()));

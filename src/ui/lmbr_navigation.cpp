@@ -146,8 +146,7 @@ void LMBRDisplay::showFrom(int16_t record)
 
 void LMBRDisplay::showProjectFile()
 {
-    const documents::FileSetShared& files = documents::FileSet();
-    output::LoadProjectLines(files.yFile[static_cast<size_t>(files.CurrentFile)]);
+    // The project's lines were read with the project (ParseProjectFile).
     showFrom(1);
 }
 

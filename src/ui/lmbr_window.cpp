@@ -217,6 +217,12 @@ void LMBR::applyStartupStates(const StartupFacts& facts)
         action(name)->setEnabled(facts.helpFileFound && commandAvailable(name));
 }
 
+void LMBR::setPageLayoutAllowed(bool allowed)
+{
+    m_printerDefined = allowed;
+    updatePageLayoutState();
+}
+
 void LMBR::updatePageLayoutState()
 {
     action("mnuFilPageLayout")->setEnabled(m_printerDefined && commandAvailable("mnuFilPageLayout"));

@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QMenu;
 class QPushButton;
 class QScrollBar;
@@ -64,6 +65,8 @@ public:
     bool commandAvailable(const std::string& name) const { return m_available.count(name) != 0; }
 
     void applyStartupStates(const StartupFacts& facts);
+    // "Page &Layout..." follows this (a printer is defined) once it has a handler.
+    void setPageLayoutAllowed(bool allowed);
     void EnableLMBRControls(const ControlFacts& facts);
     void DisableLMBRControls();
     void revealDebugMenu();
@@ -106,6 +109,7 @@ private:
 
     // The navigation row and the display area (filled by the display code).
     QWidget* m_central = nullptr;
+    QLayout* m_navigationRow = nullptr;
     QLabel* m_lblFile = nullptr;
     QPushButton* m_cmdFilePrev = nullptr;
     QPushButton* m_cmdFileNext = nullptr;

@@ -117,6 +117,35 @@ TEST_F(FileSetTest, AProjectChosenWhileFilesAreOpenAsksFirst)
     EXPECT_EQ(menu.items, std::vector<std::string>{"1. " + p});
 }
 
+// File / Open with a project open: the project gives way only to files that replace it.
+TEST_F(FileSetTest, AnOpenProjectIsClosedOnlyByTheFilesChosenToReplaceIt)
+{
+    const std::string p = project("P.MAK");
+    openFiles({p});
+    documents::FileSet().yFile.push_back(source("M1.BAS"));  // as reading the project adds them
+    int projectWindowClosed = 0;
+    documents::FileSet().CloseProjectWindow = [&projectWindowClosed] { ++projectWindowClosed; };
+
+    openFiles({});  // Cancel
+    EXPECT_TRUE(documents::FileSet().ProjectOpen) << "Cancel leaves the project open";
+    EXPECT_EQ(set().size(), 2U);
+    EXPECT_EQ(projectWindowClosed, 0);
+
+    const std::string binary = writeSource("BIN.BAS", std::string("\x01\x02\0\xff\xfe", 5));
+    openFiles({binary});  // refused by validation: nothing replaces the project
+    EXPECT_TRUE(documents::FileSet().ProjectOpen);
+    EXPECT_EQ(set().size(), 2U);
+
+    sink.shown.clear();
+    const std::string a = source("A.BAS");
+    openFiles({a});
+    EXPECT_FALSE(documents::FileSet().ProjectOpen);
+    EXPECT_EQ(set(), std::vector<std::string>{a});
+    EXPECT_EQ(shown(), a);
+    EXPECT_EQ(projectWindowClosed, 1);
+    EXPECT_TRUE(sink.shown.empty()) << "no question: the project's files are not the user's other files";
+}
+
 TEST_F(FileSetTest, OfSeveralProjectsOnlyTheFirstIsOpened)
 {
     const std::string first = project("ONE.MAK");
@@ -218,7 +247,8 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
     documents::LmbbCloseFile(host);
     EXPECT_EQ(set().size(), 2U);
     EXPECT_TRUE(documents::FileSet().ProjectOpen);
-    EXPECT_EQ(menu.items, std::vector<std::string>{"1. " + p}) << "the menu names the project alone";
+    EXPECT_EQ(menu.items, (std::vector<std::string>{"1. " + documents::FileSet().yFile[2], "2. " + p}))
+        << "the menu lists the project's files left open, so that none names a closed file";
 
     documents::LmbbProcessFile(host, 1);
     documents::LmbbCloseFile(host);

@@ -3,6 +3,8 @@
 // the file, cancelling, and the procedure list that follows the index.
 #include "documents/reading_fixture.h"
 
+#include "corpus_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -38,6 +40,16 @@ const char* const FormText = "VERSION 2.00\r\n"
                              "Sub cmdOK_Click ()\r\n"
                              "End Sub\r\n";
 
+// A class module's header (VERSION 1.0 CLASS and its BEGIN ... END) is one form-definition unit.
+const char* const ClassText = "VERSION 1.0 CLASS\r\n"
+                              "BEGIN\r\n"
+                              "  MultiUse = -1  'True\r\n"
+                              "END\r\n"
+                              "Attribute VB_Name = \"Counter\"\r\n"
+                              "Option Explicit\r\n"
+                              "Public Sub Add ()\r\n"
+                              "End Sub\r\n";
+
 const IndexCase IndexCases[] = {
     {"DeclarationsFirst",
      "Option Explicit\r\nDim A As Integer\r\nSub Main ()\r\nEnd Sub\r\n",
@@ -65,6 +77,8 @@ const IndexCase IndexCases[] = {
      true,
      {{"(Form Definition)", 1}, {"<Declarations>", 8}, {"cmdOK_Click", 9}}},
     {"FormWithItsDefinitionHidden", FormText, false, {{"<Declarations>", 8}, {"cmdOK_Click", 9}}},
+    {"ClassWithItsHeaderShown", ClassText, true, {{"(Form Definition)", 1}, {"<Declarations>", 5}, {"Add", 7}}},
+    {"ClassWithItsHeaderHidden", ClassText, false, {{"<Declarations>", 5}, {"Add", 7}}},
     {"EmptyFile", "", true, {{"", 0}}},
 };
 
@@ -228,6 +242,30 @@ TEST_F(TwoReadings, OnTheExamples)
         expectSameReadings(file);
     }
     EXPECT_GT(host.disables, 0);
+}
+
+TEST_F(ReadingTest, EveryClassModuleOfTheCorpusHasOneDeclarationsEntry)
+{
+    int classes = 0;
+    for (const std::filesystem::path& path : corpusSources()) {
+        std::string extension = path.extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (extension != ".CLS")
+            continue;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        open(bytes.str(), "4");
+        readAll();
+        const Entries found = entries();
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const auto& e) { return e.first == "<Declarations>"; }),
+                  1)
+            << path;
+        ++classes;
+    }
+    if (classes == 0)
+        GTEST_SKIP() << "no class modules in a corpus at " << LUMBRA_CORPUS_DIR;
 }
 
 TEST_F(TwoReadings, OnTheCorpus)

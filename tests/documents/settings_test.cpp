@@ -1,5 +1,7 @@
+#include "doubles/locale_scope.h"
 #include "doubles/message_sink.h"
 #include "doubles/profile_double.h"
+#include "doubles/unprivileged.h"
 #include "documents/settings.h"
 #include "documents/settings_values.h"
 #include "support/global.h"
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using namespace lumbra::documents;
@@ -254,13 +258,17 @@ TEST_F(SettingsTest, LegacyNewPageDecidesAMissingProcSkip)
 
 TEST_F(SettingsTest, FontAttrSizeZeroTakesTheWindowFontSize)
 {
-    temp.write("LMBR.INI", "[Display]\r\nFontAttr.Comments=0 -1 0 0 0\r\nFontAttr.Literals=-1\r\n");
+    temp.write("LMBR.INI", "[Display]\r\nFontAttr.KeyWords=0 -1 0 0 0\r\nFontAttr.Literals=-1\r\n"
+                           "FontAttr.Comments=0\r\n");
     runProgram();
-    EXPECT_EQ(Settings().Elements[Comments].Attributes[Display].FontSize, 9.0F);
-    EXPECT_EQ(stored("Display", "FontAttr.Comments"), "0 -1 0 0 9");
-    // A list cut short keeps what it has and gets the rest, size included, filled in.
+    EXPECT_EQ(Settings().Elements[KeyWords].Attributes[Display].FontSize, 9.0F);
+    EXPECT_EQ(stored("Display", "FontAttr.KeyWords"), "0 -1 0 0 9");
+    // A list cut short keeps what it has and gets the rest, size included, from the element's defaults.
     EXPECT_TRUE(Settings().Elements[Literals].Attributes[Display].FontBold);
     EXPECT_EQ(stored("Display", "FontAttr.Literals"), "-1 0 0 0 9");
+    EXPECT_TRUE(Settings().Elements[Comments].Attributes[Display].FontItalic) << "comments keep their italic";
+    EXPECT_FALSE(Settings().Elements[Comments].Attributes[Display].FontBold);
+    EXPECT_EQ(stored("Display", "FontAttr.Comments"), "0 -1 0 0 9");
 }
 
 TEST_F(SettingsTest, AnotherPrinterGetsItsSectionFromTheSettingsInForce)
@@ -365,6 +373,82 @@ TEST_F(SettingsTest, AFullDiskLeavesTheOldFileWhole)
     EXPECT_EQ(temp.read("LMBR.INI"), old);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(Settings().FormatOptions[Print].IndentAmount, 3);
+}
+
+TEST_F(SettingsTest, AnUnreadableSettingsFileIsToldOnceAndKeptByteForByte)
+{
+    const std::string old = "[Display]\r\nColumns=3\r\n; my own notes\r\n";
+    temp.write("LMBR.INI", old);
+    const fs::path file = temp.folder / "LMBR.INI";
+    fs::permissions(temp.root, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    lumbra::testing::giveToUnprivileged(temp.folder);
+    lumbra::testing::giveToUnprivileged(file);
+    fs::permissions(file, fs::perms::owner_write);  // writable, not readable
+    const int faults = lumbra::testing::runUnprivileged([&] {
+        lumbra::platform::ProfileFile profile;
+        lumbra::platform::services().profile = &profile;
+        runProgram();
+        Settings().FormatOptions[Print].IndentAmount = 2;
+        writeFormatSettings();  // a dialog's OK later in the session
+        lumbra::platform::services().profile = &temp.profile;
+        int result = 0;
+        if (messages.shown.size() != 1)
+            result |= 1;
+        else if (messages.shown[0].text.find("LMBR.INI cannot be read.") == std::string::npos ||
+                 messages.shown[0].text.find("built-in settings are in use") == std::string::npos)
+            result |= 2;
+        if (Settings().ColumnSettings[Display].Columns != 1)
+            result |= 4;
+        return result;
+    });
+    EXPECT_EQ(faults, 0) << "1: not one message; 2: not the read message; 4: not the defaults";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(temp.read("LMBR.INI"), old);
+}
+
+TEST_F(SettingsTest, OneStartUpAndOneDialogWriteTheFileOnceEach)
+{
+    runProgram();
+    EXPECT_EQ(temp.profile.filesWritten(), 2) << "start-up, then exit";
+    runProgram();
+    EXPECT_EQ(temp.profile.filesWritten(), 2) << "a later start writes nothing that is already there";
+
+    Settings().Elements[Comments].Attributes[Display].FontSize = 11.0F;
+    Settings().Elements[Comments].Attributes[Print].FontSize = 10.0F;
+    writeFontSettings();
+    EXPECT_EQ(temp.profile.filesWritten(), 3);
+    EXPECT_EQ(stored("Display", "FontAttr.Comments"), "0 -1 0 0 11");
+    EXPECT_EQ(stored("Print.Laser 1", "FontAttr.Comments"), "0 -1 0 0 10");
+}
+
+TEST_F(SettingsTest, AKeyLockedByAnotherProgramIsToldWithTheLock)
+{
+    temp.write("LMBR.INI", "[Format]\r\nIndentAmount.Print=3\r\n");
+    temp.profile.setLockTimeout(20);
+    const int held = ::open((temp.folder / "LMBR.INI.lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    runProgram();
+    ::close(held);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("cannot be written."), std::string::npos);
+    EXPECT_NE(messages.shown[0].text.find("LMBR.INI.lock"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(temp.read("LMBR.INI"), "[Format]\r\nIndentAmount.Print=3\r\n");
+}
+
+TEST_F(SettingsTest, NumbersInTheFileIgnoreTheLocale)
+{
+    lumbra::testing::GermanLocale german;
+    if (!german.active())
+        GTEST_SKIP() << "no German locale and no localedef to make one";
+    temp.write("LMBR.INI", "[Display]\r\nColumnSpacing=360.5\r\n");
+    StartupValues values = startupValues();
+    values.ScreenWidth = 15709.09F;
+    runProgram(values);
+    EXPECT_EQ(Settings().ColumnSettings[Display].ColumnSpacing, 360.5F);
+    EXPECT_EQ(stored("General", "Screen"), "1570.909 2700 12567.27 10800");
+    EXPECT_EQ(formatNumber(8.25), "8.25");
+    EXPECT_EQ(parseNumber("10.5"), 10.5);
+    EXPECT_EQ(parseNumber("10,5"), 10.0) << "a comma ends the number, as everywhere";
 }
 
 TEST(SettingsValues, ColoursAndNumbersInTheirTextForms)

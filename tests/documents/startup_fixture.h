@@ -40,6 +40,7 @@ public:
     std::vector<std::pair<bool, bool>> fileButtons;
     documents::TraceChecks checks;
     documents::WindowRect rect{100, 200, 3000, 4000};
+    bool printSucceeds = true;  // what printFile answers
 
     void note(const std::string& name)
     {
@@ -90,7 +91,11 @@ public:
     void resetOutputClasses() override { note("resetOutputClasses"); }
     void showFromRecord1() override { note("showFromRecord1"); }
     void setFileButtons(bool previous, bool next) override { fileButtons.emplace_back(previous, next); }
-    void printFile() override { note("printFile"); }
+    bool printFile() override
+    {
+        note("printFile");
+        return printSucceeds;
+    }
     void closeHelpViewer() override { note("closeHelpViewer"); }
     void unloadSecondaryWindows() override { note("unloadSecondaryWindows"); }
     documents::TraceChecks traceChecks() override { return checks; }
@@ -135,7 +140,8 @@ protected:
         platform::ProgramInfo& program = platform::services().program;
         program.name = "LMBR";
         program.directory = programDir.string() + "/";
-        program.commandLine.clear();
+        program.arguments.clear();
+        program.pdfFolder.clear();
     }
     void TearDown() override
     {

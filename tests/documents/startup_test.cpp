@@ -294,17 +294,20 @@ TEST_F(StartupTest, DetectedDialectOverridesTheDefault)
     EXPECT_EQ(engine::Bab.CurrentDialect, "3");
 }
 
-TEST_F(StartupTest, CommandLineProcessesEachExistingFileInOrder)
+TEST_F(StartupTest, CommandLinePrintsEachFileInOrderAndReportsMissingOnes)
 {
     const std::string first = writeSource("FIRST.BAS", "Sub A ()\r\n    x = 1\r\nEnd Sub\r\n");
-    const std::string second = writeSource("SECOND.BAS", "Sub B ()\r\nEnd Sub\r\n");
-    platform::services().program.commandLine = "/OPTION " + first + " -x " + settings.root.string() + "/*.BAS " +
-                                               settings.root.string() + "/MISSING.BAS " + second;
+    const std::string second = writeSource("SECOND ONE.BAS", "Sub B ()\r\nEnd Sub\r\n");
+    const std::string missing = settings.root.string() + "/MISSING.BAS";
+    platform::services().program.arguments = {"/OPTION", first, "-x", settings.root.string() + "/*.BAS", missing,
+                                              second};
     InitApp(host);
     host.calls.clear();
-    ProcessCommandLine(host);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ProcessCommandLine(host), 1) << "a missing file fails the run";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lmbr: " + missing + ": No such file or directory\n");
     EXPECT_EQ(host.captions, (std::vector<std::string>{"Lumbra for Visual Basic - FIRST.BAS",
-                                                       "Lumbra for Visual Basic - SECOND.BAS"}));
+                                                       "Lumbra for Visual Basic - SECOND ONE.BAS"}));
     EXPECT_EQ(host.count("printFile"), 2);
     EXPECT_EQ(host.calls.front(), "disableControls");
     EXPECT_EQ(host.calls.back(), "hidePrintStatus");
@@ -313,10 +316,42 @@ TEST_F(StartupTest, CommandLineProcessesEachExistingFileInOrder)
     EXPECT_FALSE(FileSet().ProjectOpen);
 }
 
+TEST_F(StartupTest, CommandLineExitStatusTellsWhetherEverythingPrinted)
+{
+    const std::string file = writeSource("ONE.BAS", "Sub A ()\r\nEnd Sub\r\n");
+    const std::string folder = settings.root.string();
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool printSucceeds;
+        int status;
+        int printed;
+    };
+    const Row rows[] = {
+        {"options alone", {"-x", "/Q", "--pdf=" + folder}, true, 0, 0},
+        {"a file that prints", {file}, true, 0, 1},
+        {"a printer failure", {file}, false, 1, 1},
+        {"a folder is no file", {folder}, true, 1, 0},
+    };
+    InitApp(host);
+    for (const Row& row : rows) {
+        platform::services().program.arguments = row.arguments;
+        host.printSucceeds = row.printSucceeds;
+        host.calls.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ProcessCommandLine(host), row.status) << row.name;
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(host.count("printFile"), row.printed) << row.name;
+        if (std::string(row.name) == "a folder is no file") {
+            EXPECT_EQ(errors, "lmbr: " + folder + ": not a regular file\n");
+        }
+    }
+}
+
 TEST_F(StartupTest, CommandLineProjectIsParsedAndShownAsProject)
 {
     const std::string project = writeSource("LEDGER.MAK", "LEDGER.BAS\r\n");
-    platform::services().program.commandLine = project;
+    platform::services().program.arguments = {project};
     InitApp(host);
     ProcessCommandLine(host);
     EXPECT_TRUE(FileSet().ProjectOpen);
@@ -339,7 +374,7 @@ TEST_F(StartupTest, MainWithoutFilesShowsTheWindowThenTheOpenDialog)
 
 TEST_F(StartupTest, MainWithFilesProcessesThemAndCloses)
 {
-    platform::services().program.commandLine = writeSource("ONE.BAS", "Sub A ()\r\nEnd Sub\r\n");
+    platform::services().program.arguments = {writeSource("ONE.BAS", "Sub A ()\r\nEnd Sub\r\n")};
     EXPECT_EQ(Main(host), 0);
     EXPECT_EQ(host.count("getFilesToProcess"), 0);
     EXPECT_EQ(host.count("printFile"), 1);
@@ -391,4 +426,29 @@ TEST_F(StartupTest, CloseAppSavesTraceChecksWhenTheLogWasOpenedAtStart)
     EXPECT_NE(ini.find("LogIniFile=No"), std::string::npos) << ini;
     EXPECT_EQ(host.count("closeHelpViewer"), 0);
     EXPECT_FALSE(support::LobIsOpen());
+}
+
+TEST_F(StartupTest, AnUntrappedErrorKeepsTheLogAndTheReport)
+{
+    // The debugging set-up: traps off, fix-ups on, a log. An error after start-up then ends the program.
+    settings.write("LMBR.INI", "[Debug]\r\nDisableErrorTraps=Yes\r\nEnableFixUpTraps=Yes\r\nLogFile=" + logName() +
+                                   "\r\nLogTraceApplication=Yes\r\n");
+    struct FailingHost : lumbra::testing::RecordingHost {
+        void getFilesToProcess() override
+        {
+            support::TraceScope trace(support::Log.LogTraceApp, "LmbbGetFilesToProcess");
+            support::RaiseStatus(static_cast<int16_t>(-support::StatusInternalError), 3);
+        }
+    } failing;
+    const std::terminate_handler previous = std::get_terminate();
+    // An error that leaves Main leaves the program's main() as well.
+    EXPECT_EXIT([&failing]() noexcept { Main(failing); }(), ::testing::KilledBySignal(SIGABRT),
+                "=====>\nLMBR has been encountered an unexpected condition.\nStatus=-6 Reason= 3");
+    std::set_terminate(previous);
+    const std::string log = readFile(logName());
+    EXPECT_NE(log.find(" =====>\r\nLMBR has been encountered an unexpected condition.\r\nStatus=-6 Reason= 3"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Procedure Call-list...\r\n->LmbbGetFilesToProcess\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("<=====\r\n"), std::string::npos) << log;
 }

@@ -118,8 +118,10 @@ TEST_F(AnalysisTest, ClassHeaderBlockVb4)
                                 "Attribute VB_Name = \"Class1\"", "Public Function F ()", "End Function"}),
                      "4"));
     EXPECT_EQ(indents(), (std::vector<int>{0, 0, 1, 0, 0, 0, 0}));
-    EXPECT_FALSE(statementOf(1).Flags & StatementFlags::FormDefinition);
-    EXPECT_TRUE(statementOf(3).Flags & StatementFlags::FormDefinition);
+    // The VERSION line and its BEGIN ... END are one header unit, as a form's definition is.
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(statementOf(r).Flags & StatementFlags::FormDefinition) << "record " << r;
+    EXPECT_FALSE(statementOf(5).Flags & StatementFlags::FormDefinition);
 }
 
 TEST_F(AnalysisTest, IndentationIsBackToZeroAfterEveryEndSub)

@@ -107,7 +107,7 @@ TEST_F(ReaderTest, KeywordsAreMarkedAndKeepTheirClass)
 
 TEST_F(ReaderTest, LeadingSpaceRebuildsTheRecord)
 {
-    const char* records[] = {
+    const std::string records[] = {
         "    x = 1",
         "\tIf  a  =  b  Then   ' note",
         "  d = #1/1/95#",
@@ -120,10 +120,12 @@ TEST_F(ReaderTest, LeadingSpaceRebuildsTheRecord)
         "100   GoTo 200",
         "  s = \"unterminated, yes",
         "\xe9t\xe9 = \"\x93quoted\x94\"",  // Windows-1252 bytes stay as they are
+        std::string("\0x", 2),             // byte 0 is a character like any other
+        std::string("  a = \0\0 + 1", 13),
     };
-    for (const char* r : records) {
+    for (const std::string& r : records) {
         for (const char* dialect : {"3", "4"}) {
-            ASSERT_TRUE(read(std::string(r) + "\r\n", dialect)) << r;
+            ASSERT_TRUE(read(r + "\r\n", dialect)) << r;
             std::string expected(r);
             while (!expected.empty() && (expected.back() == ' ' || expected.back() == '\t'))
                 expected.pop_back();
@@ -139,6 +141,14 @@ TEST_F(ReaderTest, BlankRecordHasOneEmptyToken)
     EXPECT_EQ(r.FirstToken, r.LastToken);
     EXPECT_EQ(token(r.FirstToken).Text, "");
     EXPECT_EQ(token(r.FirstToken).LeadingSpace, "");
+}
+
+TEST_F(ReaderTest, ARecordThatStartsWithByteZeroKeepsItsBytes)
+{
+    ASSERT_TRUE(read(std::string("If a Then\r\n\0x\r\nEnd If\r\n", 23)));
+    const Token& t = token(record(2).FirstToken);
+    EXPECT_EQ(t.Text, std::string("\0x", 2));
+    EXPECT_FALSE(t.Class == TokenClass::Special && t.Detail == TokenDetail::BlankRecord) << "not a blank record";
 }
 
 TEST_F(ReaderTest, ContinuationMarkSetsContinuedAndIsDropped)
@@ -256,6 +266,28 @@ TEST_F(ReaderTest, TooManyTokensStopsWithoutTouchingEarlierRecords)
     EXPECT_EQ(texts(10923), std::vector<std::string>{"???InvalidRecord???"});
     EXPECT_TRUE(isEndOfFileRecord(record(10924)));
     EXPECT_EQ(store.RecordCount, 10924);
+}
+
+// The store's limits are the files' limits: 32766 tokens, and 32766 records before the end record.
+TEST_F(ReaderTest, AFileOfExactly32766OneTokenLinesIsReadWhole)
+{
+    std::string text;
+    for (int i = 0; i < 32766; ++i)
+        text += "x\r\n";
+    EXPECT_TRUE(read(text));
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    EXPECT_EQ(store.TokenCount, 32766);
+    EXPECT_EQ(texts(32766), std::vector<std::string>{"x"});
+    EXPECT_TRUE(isEndOfFileRecord(record(32767)));
+    EXPECT_EQ(store.RecordCount, 32767);
+
+    // One line more: the line that does not fit becomes the substitute, and the end record still follows.
+    EXPECT_FALSE(read(text + "x\r\n"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("record: 32766."), std::string::npos) << sink.shown[0].text;
+    EXPECT_EQ(texts(32766), std::vector<std::string>{"???InvalidRecord???"});
+    EXPECT_TRUE(isEndOfFileRecord(record(32767)));
+    EXPECT_EQ(store.RecordCount, 32767);
 }
 
 TEST_F(ReaderTest, ManyRecordsGrowTheRecordArray)

@@ -2,6 +2,7 @@
 // absent), on a narrow picture so that many lines wrap and many tokens are cut:
 // the drawn pieces join back into the tokens, nothing is drawn past the right
 // edge, and every record takes exactly (wraps + 1) lines.
+#include "corpus_files.h"
 #include "output_fixture.h"
 
 #include "doubles/message_sink.h"
@@ -18,23 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using documents::Display;
-
-std::vector<fs::path> corpusSources()
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    const fs::path root = LUMBRA_CORPUS_DIR;
-    if (!fs::is_directory(root, ec))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (entry.is_regular_file() && (ext == ".BAS" || ext == ".FRM" || ext == ".CLS"))
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // The text of a recorded "text X Y "..."" line.
 std::string quoted(const std::string& line)

@@ -1,18 +1,14 @@
 // The screen display on the recording surface (every line 240 twips tall):
 // which records a screenful holds, the scroll bar's model while the file is
 // read and once its end was shown, the two empty-view messages, project lines.
-#include "output_fixture.h"
+#include "display_fixture.h"
 
-#include "doubles/message_sink.h"
-#include "doubles/navigation_doubles.h"
-
-#include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
-#include "engine/basiclan.h"
 #include "output/connectors.h"
-#include "output/display.h"
 
+#include <cstdio>
 #include <string>
 
 namespace lumbra::testing {
@@ -20,71 +16,6 @@ namespace lumbra::testing {
 namespace {
 
 constexpr float Line = RecordingSurface::LineHeight12;
-
-class DisplayTest : public OutputTest {
-protected:
-    void SetUp() override
-    {
-        OutputTest::SetUp();
-        output::Output().Source = nullptr;  // the shown file's store
-        engine::BabEnd();
-        engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
-        documents::App() = documents::AppShared{};
-        documents::FileSet().clear();
-        documents::Reading() = documents::ReadingShared{};
-        documents::Reading().ProcList = &list;
-        documents::Reading().RecordLabel = &label;
-        documents::Reading().ScrollBar = &bar;
-        documents::Reading().Host = &host;
-        output::Display() = output::DisplayShared{};
-        output::InstallReadingHooks();
-        measure();
-    }
-    void TearDown() override
-    {
-        output::Display() = output::DisplayShared{};
-        documents::Reading() = documents::ReadingShared{};
-        documents::App() = documents::AppShared{};
-        documents::FileSet().clear();
-        OutputTest::TearDown();
-    }
-
-    // The text becomes the shown file, as opening a file makes it.
-    void open(const std::string& text)
-    {
-        documents::FileSet().yFile.push_back("/tmp/SHOWN.BAS");
-        documents::FileSet().CurrentFile = 1;
-        engine::BabInitFile(documents::App().Store, "3");
-        documents::App().InputFile = engine::SourceFile::fromBytes(text);
-        documents::ResetProcedureIndex();
-        output::ResetDisplayForNewFile();
-    }
-    static std::string lines(int count)
-    {
-        std::string text;
-        for (int i = 1; i <= count; ++i)
-            text += "X = " +
-                    std::string(i < 10     ? "000"
-                                : i < 100  ? "00"
-                                : i < 1000 ? "0"
-                                           : "") +
-                    std::to_string(i) + "\r\n";  // equal lengths: the estimate can be checked
-        return text;
-    }
-    int16_t showFrom(int16_t record)
-    {
-        display.script.clear();
-        output::LmbbDisplayFile(record);
-        return record;
-    }
-    static const documents::ReadingShared& reading() { return documents::Reading(); }
-
-    ProcListDouble list;
-    RecordLabelDouble label;
-    ScrollBarDouble bar;
-    NavigationHostDouble host;
-    MessageSink sink;
-};
 
 }  // namespace
 
@@ -99,7 +30,7 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_LT(documents::App().Store.RecordCount, 100) << "the first screen reads only what it shows";
     EXPECT_GT(bar.max, 1000) << "estimated from the share of the file read, plus the large change";
     EXPECT_LT(bar.max, 1050);
-    EXPECT_EQ(label.last(), "Record:  1");
+    EXPECT_EQ(label.last(), "Record: 1");
 
     EXPECT_EQ(showFrom(-1), 961);
     EXPECT_EQ(bar.max, 961) << "once the end was on screen the maximum is the first record of that screenful";
@@ -173,6 +104,137 @@ TEST_F(DisplayTest, ConnectorsOfBlocksOpenAboveTheScreenDoNotDependOnHowItWasRea
                 << "top " << top << (autoIndent ? " with" : " without") << " auto-indent";
         }
     }
+}
+
+// A closer without an opener (a bare End If; VB6's End Enum) must not leave a
+// slot behind that puts later connectors on the code once the screen moves on.
+TEST_F(DisplayTest, ConnectorsAfterACloserWithoutAnOpenerStayLeftOfTheCode)
+{
+    std::string text = "Sub Odd ()\r\nEnd If\r\nEnd Sub\r\n";
+    for (int p = 1; p <= 6; ++p)
+        text += "Sub P" + std::to_string(p) + " ()\r\nIf a Then\r\n    x = 1\r\nElse\r\n    x = 2\r\nEnd If\r\nEnd Sub\r\n";
+    format(documents::Display).Separator = false;
+    display.height = 8 * Line;
+    open(text);
+    const float level1 = 2 * output::Output().ConnectorSize[documents::Display] -
+                         output::Output().ConnectorSize[documents::Display];
+    int screens = 0;
+    for (int16_t top = showFrom(1);; top = pageDown()) {
+        ++screens;
+        for (const std::string& line : display.linesOf("line"))
+            EXPECT_EQ(line.rfind("line " + RecordingSurface::num(level1) + " ", 0), 0U)
+                << "from record " << top << ": " << line;
+        if (output::Display().EndOnScreen)
+            break;
+    }
+    EXPECT_GT(screens, 3);
+    showFrom(1);
+    EXPECT_EQ(display.linesOf("line").size(), 4U) << "Home: the If and Else stubs and their lines; nothing at the bare End If";
+}
+
+// Without auto-indent a block's line hangs left of the line that opened it; its
+// middle lines (Case, here indented by hand differently) continue that line, on
+// a screen that shows the opener and on one that begins below it.
+TEST_F(DisplayTest, WithoutAutoIndentABlocksLineStaysPutWhereverTheScreenBegins)
+{
+    format(documents::Display).Indent = false;
+    format(documents::Display).Separator = false;
+    display.height = 4 * Line;
+    open("Sub S ()\r\nSelect Case n\r\nCase 1\r\n    a = 1\r\n  Case 2\r\n    b = 1\r\n    c = 1\r\n"
+         "    d = 1\r\nEnd Select\r\nEnd Sub\r\n");
+    int vertical = 0;
+    for (int16_t top = 8; top >= 1; --top) {  // jumps up the file: each screen from the source alone
+        showFrom(top);
+        for (const std::string& line : display.linesOf("line")) {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "line %f %f %f %f", &x1, &y1, &x2, &y2), 4) << line;
+            if (x1 != x2)
+                continue;
+            ++vertical;
+            // The Select stands at the left edge, 192: its line one connector step (96) to the left.
+            EXPECT_EQ(x1, 96) << "from record " << top << ": " << line;
+        }
+    }
+    EXPECT_GT(vertical, 8);
+}
+
+// Paging down to the end, End and a taller picture all show a full last screenful:
+// the one that ends with the file's last record whole.
+TEST_F(DisplayTest, PagingToTheEndShowsAFullLastScreenful)
+{
+    display.height = 10 * Line;  // 10 records
+    open(lines(100));
+    for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
+        ASSERT_LT(top, 100);
+    EXPECT_EQ(reading().TopRecord, 91) << "records 91 to 100 fill the screen";
+    EXPECT_EQ(shown({"text"}).size(), 30U) << "ten records of three tokens";
+    EXPECT_EQ(bar.max, 91);
+    EXPECT_EQ(showFrom(-1), 91) << "End";
+    EXPECT_EQ(showFrom(97), 91) << "a start inside the last screenful";
+
+    display.height = 20 * Line;  // a taller window
+    EXPECT_EQ(showFrom(-1), 81);
+    EXPECT_EQ(bar.max, 81);
+    EXPECT_EQ(showFrom(85), 81);
+}
+
+// Choosing a procedure that lies in the last screenful shows that screenful and
+// leaves the maximum where it is; the choice stays selected.
+TEST_F(DisplayTest, AProcedureInTheLastScreenfulDoesNotRaiseAKnownMaximum)
+{
+    std::string text;
+    for (int p = 1; p <= 8; ++p)
+        text += "Sub P" + std::to_string(p) + " ()\r\nx = 1\r\nEnd Sub\r\n";
+    format(documents::Display).Separator = false;
+    display.height = 10 * Line;
+    open(text);
+    host.onScroll = [this](int16_t record) {
+        bar.val = std::min(record, bar.max);
+        showFrom(bar.val == bar.max ? -1 : bar.val);
+    };
+    showFrom(-1);
+    ASSERT_EQ(reading().TopRecord, 15) << "24 records: 15 to 24 fill the screen";
+    for (int step = 0; step < 5; ++step)
+        documents::cmdProcNext_Click();
+    EXPECT_EQ(bar.max, 15);
+    EXPECT_EQ(reading().TopRecord, 15);
+    EXPECT_EQ(list.items[static_cast<size_t>(list.current)], "P8") << "the chosen procedure stays selected";
+}
+
+// A project listing's last screenful is as full as a source file's.
+TEST_F(DisplayTest, AProjectsLastScreenfulIsFull)
+{
+    documents::FileSet().yFile.push_back("/tmp/P.MAK");
+    documents::FileSet().CurrentFile = 1;
+    documents::FileSet().ProjectOpen = true;
+    documents::Project().ProjectLines.assign(1, std::string());
+    for (int i = 1; i <= 60; ++i)
+        documents::Project().ProjectLines.push_back("FILE" + std::to_string(i) + ".BAS");
+    display.height = 10 * Line;
+    showFrom(1);
+    EXPECT_EQ(showFrom(-1), 51) << "lines 51 to 60";
+    EXPECT_EQ(reading().BottomRecord, 60);
+    EXPECT_EQ(bar.max, 51);
+    for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
+        ASSERT_LT(top, 60);
+    EXPECT_EQ(reading().TopRecord, 51);
+}
+
+// A short file whose first record is taller than the picture can still be scrolled to its second.
+TEST_F(DisplayTest, AFirstRecordTallerThanThePictureStillScrollsToTheNext)
+{
+    display.height = 3 * Line;
+    display.width = 20 * RecordingSurface::CharWidth12;
+    open("X = \"" + std::string(200, 'W') + "\"\r\nY = 2\r\n");
+    int16_t all = -1;
+    documents::LmbbParseRecord(all, nullptr);  // read to its end, as the print dialog's procedure list does
+    ASSERT_FALSE(documents::App().InputFile);
+    EXPECT_EQ(showFrom(1), 1);
+    EXPECT_FALSE(output::Display().EndOnScreen);
+    EXPECT_GE(bar.max, 2);
+    EXPECT_TRUE(output::DisplayScrollable());
+    EXPECT_EQ(showFrom(2), 2);
+    EXPECT_NE(display.joined().find("\"Y\""), std::string::npos);
 }
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
@@ -287,7 +349,7 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     documents::FileSet().yFile.push_back("/tmp/P.MAK");
     documents::FileSet().CurrentFile = 1;
     documents::FileSet().ProjectOpen = true;
-    output::Display().ProjectLines = {"", "SHORT.BAS", std::string(40, 'W') + "\\LONG.BAS"};
+    documents::Project().ProjectLines = {"", "SHORT.BAS", std::string(40, 'W') + "\\LONG.BAS"};
     display.width = 20 * RecordingSurface::CharWidth12;
     showFrom(1);
     const std::vector<std::string> texts = display.linesOf("text");
@@ -314,7 +376,7 @@ TEST_F(DisplayTest, AVeryLongProjectLineIsMeasuredOnceAndDrawnDownToTheBottomOnl
     std::string line;
     for (int i = 0; line.size() < 100000; ++i)
         line += "Module" + std::to_string(i) + "; ";
-    output::Display().ProjectLines = {"", line, "NEXT.BAS"};
+    documents::Project().ProjectLines = {"", line, "NEXT.BAS"};
     display.width = 20 * RecordingSurface::CharWidth12;
     display.measuredChars = 0;
     showFrom(1);
@@ -326,7 +388,8 @@ TEST_F(DisplayTest, AVeryLongProjectLineIsMeasuredOnceAndDrawnDownToTheBottomOnl
     for (const std::string& t : texts)
         joined += t.substr(t.find('"') + 1, t.rfind('"') - t.find('"') - 1);
     EXPECT_EQ(line.compare(0, joined.size(), joined), 0) << "the pieces shown are the line's beginning, in order";
-    EXPECT_LT(display.measuredChars, 2 * line.size()) << "the line is measured once, not once for each piece";
+    // Each pass over the line (drawing, finding the last screenful) measures it whole once; pieces are measured apart.
+    EXPECT_LT(display.measuredChars, 4 * line.size()) << "measured a few times, not once for each piece";
 }
 
 }  // namespace lumbra::testing

@@ -26,6 +26,24 @@ TEST_F(ScreenFontTest, SubstitutedFaceFallsBackToTheScreensFirstFace)
     EXPECT_EQ(a.FontSize, 12);
 }
 
+// Windows face names that are not installed take the face the platform substitutes for them
+// (fontconfig: Courier a monospaced face, Arial a metric-compatible sans) before any fall-back.
+TEST_F(ScreenFontTest, AFaceThePlatformSubstitutesIsTakenBeforeTheFallBack)
+{
+    display.fontList = {"C059", "Liberation Mono", "Liberation Sans", "Nimbus Mono PS"};
+    display.substitutes = {{"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"},
+                           {"Arial", "Liberation Sans"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"},
+        {"Liberation Sans", "Liberation Sans"}, {"No Such Face", "C059"}};
+    for (const auto& [requested, taken] : cases) {
+        documents::ElementAttributes a = attributes(documents::KeyWords, Display);
+        a.FontName = requested;
+        output::LmbbValidateScreenFont(a);
+        EXPECT_EQ(a.FontName, taken) << requested;
+    }
+}
+
 TEST_F(ScreenFontTest, RefusedFaceFallsBackToo)
 {
     display.fontList = {"Arial", "Courier"};
@@ -166,9 +184,21 @@ TEST_F(PrinterFontTest, BoldThePrinterLacksIsClearedWithItsNote)
     EXPECT_EQ(sink.shown[0].text, Header + "Courier Bold.  Bold is ignored.");
 }
 
-TEST_F(PrinterFontTest, UnknownFaceDisablesPrinting)
+TEST_F(PrinterFontTest, UnknownFaceTakesThePrintersSubstitute)
 {
-    for (const auto mode : {RecordingSurface::UnknownFace::Substitute, RecordingSurface::UnknownFace::Refuse}) {
+    printer.unknownFace = RecordingSurface::UnknownFace::Substitute;
+    documents::ElementAttributes a = attributes(documents::Comments, Print);
+    a.FontName = "Courier New";  // not installed; the printer draws its first face instead
+    output::LmbbValidatePrinterFont(a, false);
+    EXPECT_EQ(support::Status, 0);
+    EXPECT_TRUE(Output().PrinterFontsValid);
+    EXPECT_EQ(a.FontName, "Courier");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(PrinterFontTest, UnknownFaceWithoutSubstituteDisablesPrinting)
+{
+    for (const auto mode : {RecordingSurface::UnknownFace::Refuse}) {
         printer.unknownFace = mode;
         sink.shown.clear();
         support::Status = 0;
@@ -230,6 +260,7 @@ TEST_F(PrinterFontTest, AllFontsStopAtTheFirstRejectedFaceAndKeepPrintingOff)
     support::IfbInit();
     std::vector<bool> printCommand;
     Output().SetPrintCommandEnabled = [&](bool on) { printCommand.push_back(on); };
+    printer.unknownFace = RecordingSurface::UnknownFace::Refuse;  // no substitute
     attributes(documents::Identifiers, Print).FontName = "Wingdings";
     attributes(documents::Literals, Print).FontSize = 0;
     output::ValidateAllPrinterFonts(false);

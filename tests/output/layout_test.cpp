@@ -350,6 +350,52 @@ TEST_F(ConnectorTest, ClosingLineWithoutASlotDrawsNothing)
     EXPECT_EQ(Output().Connectors.size(), 10U);
 }
 
+// Unbalanced code (a bare End If, VB6's End Enum, #If around procedure heads):
+// a closer with no open block leaves the table alone, and the next block's line
+// keeps its place when it is carried to the top of the next area.
+TEST_F(ConnectorTest, AClosingLineWithoutAnOpenerDrawsNothingAndLeavesTheTable)
+{
+    buildStore(store, {{0, {{"End If", Kw}}, Flags::Outdent},
+                       {0, {{"If", Kw}}, Flags::Indent},
+                       {1, {{"x", Id}}},
+                       {0, {{"End If", Kw}}, Flags::Outdent}});
+    PageArea a = area(192, 6000);
+    int32_t wraps = 0;
+    output::DisplaySourceRecord(1, a, wraps);
+    EXPECT_TRUE(display.linesOf("line").empty());
+    for (const output::ConnectorSlot& slot : Output().Connectors)
+        EXPECT_LT(slot.X, 0) << "no slot is opened by a closer";
+    output::DisplaySourceRecord(2, a, wraps);
+
+    // The next screenful begins inside the If block.
+    display.script.clear();
+    PageArea next = area(192, 6000);
+    output::ControlLinesAtTop(Display, next, 1);
+    EXPECT_EQ(Output().Connectors[0].X, 96) << "one connector step left of the If, not on its first letter";
+    output::DisplaySourceRecord(3, next, wraps);
+    output::DisplaySourceRecord(4, next, wraps);
+    EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 0 96 360 #0000FF", "line 96 360 192 360 #0000FF"}));
+}
+
+// Without auto-indent each block's line hangs left of its own opening line, even
+// where an earlier block at the same level stood further left.
+TEST_F(ConnectorTest, WithoutAutoIndentEveryOpenerPlacesItsBlocksLine)
+{
+    format(Display).Indent = false;
+    buildStore(store, {{0, {{"If", Kw, 0}}, Flags::Indent},
+                       {1, {{"x", Id, 4}}},
+                       {0, {{"End If", Kw, 0}}, Flags::Outdent},
+                       {0, {{"If", Kw, 4}}, Flags::Indent},
+                       {1, {{"y", Id, 8}}},
+                       {0, {{"End If", Kw, 4}}, Flags::Outdent}});
+    PageArea a = area(192, 6000);
+    displayAll(a);
+    // First block: the If at 192, its line at 96; second block: the If at 192 + 4 x 96 = 576, its line at 480.
+    EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF", "line 96 120 96 600 #0000FF",
+                                              "line 96 600 192 600 #0000FF", "line 480 840 576 840 #0000FF",
+                                              "line 480 840 480 1320 #0000FF", "line 480 1320 576 1320 #0000FF"}));
+}
+
 TEST_F(ConnectorTest, ContinuationRecordDrawsNoConnector)
 {
     buildStore(store, {{1, {{"If", Kw}, {"a", Id, 1, true}}, Flags::Indent},

@@ -8,10 +8,13 @@
 #include "platform/qt/services_qt.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <QPrinterInfo>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +52,41 @@ TEST(DefaultPrinterFontName, CourierFirstElseFirstNonBlank)
     };
     for (const Row& row : rows)
         EXPECT_EQ(platform::DefaultPrinterFontName(row.fonts), row.chosen) << row.name;
+}
+
+TEST(DefaultPrinterFontName, ACourierThatPrintsBadlyGivesWayToOneThatPrintsCleanly)
+{
+    const auto clean = [](const std::string& face) { return face.find("Broken") == std::string::npos; };
+    struct Row {
+        const char* name;
+        std::vector<std::string> fonts;
+        const char* substitute;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {"LaterCleanCourier", {"Arial", "Courier Broken", "Courier Good"}, "", "Courier Good"},
+        {"SubstituteWhenNoCourierIsClean", {"Arial", "Courier Broken", "Mono PS"}, "Mono PS", "Mono PS"},
+        {"SubstituteMustBeListed", {"Arial", "Courier Broken"}, "Mono PS", "Courier Broken"},
+        {"BrokenSubstituteNotTaken", {"Arial", "Courier Broken", "Mono Broken"}, "Mono Broken", "Courier Broken"},
+        {"NoCourierAtAll", {"Arial", "Times"}, "", "Arial"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(platform::DefaultPrinterFontName(row.fonts, clean, row.substitute), row.chosen) << row.name;
+}
+
+TEST_F(QtServicesTest, AFaceThatPrintsCleanlyIsToldFromOneThatLeans)
+{
+    qt::QtPrinterService printer;
+    if (QFontDatabase::families().contains("Liberation Mono")) {
+        EXPECT_TRUE(printer.printsCleanly("Liberation Mono"));
+    }
+    // Debian's Courier Prime files all claim the plain style; the platform then
+    // draws the italic file for every request.
+    const QStringList styles = QFontDatabase::styles("Courier Prime");
+    if (styles.size() == 1) {
+        EXPECT_FALSE(printer.printsCleanly("Courier Prime"));
+    }
+    EXPECT_FALSE(printer.substituteFor("Courier").empty());
 }
 
 TEST_F(QtServicesTest, DefaultPrinterIsTheSystemsOrTheBuiltInPdfPrinter)
@@ -122,6 +160,10 @@ TEST_F(QtServicesTest, HelpViewerOpensAtContextAnchors)
                                    Fonts, Colors, Dialect, FileExt, Debug, CommandLine})
         EXPECT_TRUE(anchors.contains(QString("context-%1").arg(context))) << context;
     EXPECT_TRUE(anchors.contains("help-on-help"));
+    // The search label's "&" marks its access key (to the search field), it is not shown.
+    const auto* label = help.window()->findChild<QLabel*>("lblSearch");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), help.window()->findChild<QWidget*>("txtSearch"));
 
     help.winHelp(HelpFile, platform::HelpCommand::HelpOnHelp, 0);
     EXPECT_EQ(help.shownAnchor(), "help-on-help");
@@ -144,14 +186,17 @@ TEST(ProgramInfo, NameDirectoryAndCommandLine)
 {
     char program[] = "/opt/lumbra/bin/lmbr";
     char first[] = "/X";
-    char second[] = "MAIN.BAS";
-    char* argv[] = {program, first, second, nullptr};
-    const platform::ProgramInfo info = qt::programInfo(3, argv);
+    char second[] = "MY MAIN.BAS";
+    char third[] = "--pdf=out/../pdf";
+    char* argv[] = {program, first, second, third, nullptr};
+    const platform::ProgramInfo info = qt::programInfo(4, argv);
     // The running test executable is what /proc/self/exe names.
     EXPECT_EQ(info.name, "TEST_PLATFORM");
     ASSERT_FALSE(info.directory.empty());
     EXPECT_EQ(info.directory.back(), '/');
-    EXPECT_EQ(info.commandLine, "/X MAIN.BAS");
+    // Each word stays whole, blanks included.
+    EXPECT_EQ(info.arguments, (std::vector<std::string>{"/X", "MY MAIN.BAS", "--pdf=out/../pdf"}));
+    EXPECT_EQ(info.pdfFolder, (std::filesystem::current_path() / "pdf").string());
 }
 
 TEST(StartPlatform, AnInteractiveRunNeedsAScreenSomeoneCanSee)

@@ -4,6 +4,7 @@
 #include "platform/qt/file_dialog_qt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -35,6 +36,12 @@ TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
         ASSERT_NE(dialog, nullptr);  // the dialog would stay open: the test then times out
         EXPECT_EQ(dialog->windowTitle().toStdString(), "File(s) to Process");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        // The filter list shows each description exactly as given, not followed by its patterns again.
+        const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 2);
+        EXPECT_EQ(types->itemText(0).toStdString(), "VB files(*.FRM;*.BAS)");
+        EXPECT_EQ(types->itemText(1).toStdString(), "All files(*.*)");
         dialog->setDirectory(QString::fromStdString(examples.string()));
         dialog->selectFile("\"LEDGER.BAS\" \"LEDGER.FRM\"");
         static_cast<QDialog*>(dialog)->accept();  // as the Open button does

@@ -1,3 +1,4 @@
+#include "doubles/printer_double.h"
 #include "doubles/profile_double.h"
 #include "platform/printer.h"
 #include "platform/qt/profile_qt.h"
@@ -14,19 +15,6 @@ namespace platform = lumbra::platform;
 using platform::qt::QtProfileService;
 
 namespace {
-
-class FixedPrinter : public platform::PrinterService {
-public:
-    FixedPrinter() : m_previous(platform::services().printer) { platform::services().printer = this; }
-    ~FixedPrinter() override { platform::services().printer = m_previous; }
-    FixedPrinter(const FixedPrinter&) = delete;
-    FixedPrinter& operator=(const FixedPrinter&) = delete;
-    platform::PrinterIdentity defaultPrinter() override { return {"Laser 1", "HPPCL", "LPT1:"}; }
-    std::vector<std::string> fontNames(const std::string&) override { return {}; }
-
-private:
-    platform::PrinterService* m_previous;
-};
 
 class LocaleScope {
 public:
@@ -51,7 +39,7 @@ TEST(QtProfileService, DeviceIsTheDefaultPrinterOrTheBuiltInPdfPrinter)
         EXPECT_EQ(device, "Lumbra PDF,PDF,FILE:");
     }
 
-    FixedPrinter printer;
+    lumbra::testing::PrinterDouble printer;  // the default "Laser 1,HPPCL,LPT1:"
     EXPECT_EQ(profile.getProfileString("windows", "DEVICE", ""), "Laser 1,HPPCL,LPT1:");
     EXPECT_EQ(profile.getProfileString("Windows", "load", "dflt"), "dflt") << "other keys have no value";
 }

@@ -197,17 +197,31 @@ TEST_F(RenderedSampleTest, ElementsAreDrawnInTheirColoursOnThePicture)
     EXPECT_EQ(wraps, 0);
 }
 
-TEST_F(RenderedSampleTest, MissingFaceFallsBackToTheFirstScreenFace)
+// Face names from Windows settings that are not installed here end as the face
+// the platform substitutes for them, one the picture draws: a Courier request a
+// monospaced face, not the alphabetically first face.
+TEST_F(RenderedSampleTest, WindowsFaceNamesTakeThePlatformsSubstitute)
 {
     DisplaySurface picture(QSize(200, 50));
     output::Output().DisplayPicture = &picture;
-    documents::ElementAttributes a;
-    a.FontName = "No Such Face Lumbra";
-    a.FontSize = 10;
-    output::LmbbValidateScreenFont(a);
-    ASSERT_FALSE(QFontDatabase::families().isEmpty());
-    EXPECT_EQ(a.FontName, QFontDatabase::families().front().toStdString());
-    EXPECT_TRUE(output::SameFontFace(a.FontName, picture.fontName()));
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    const std::pair<const char*, bool> cases[] = {{"Courier", true},          {"Courier New", true},
+                                                  {"Arial", false},           {"Times New Roman", false},
+                                                  {"MS Sans Serif", false},   {"No Such Face Lumbra", false}};
+    for (const auto& [requested, monospaced] : cases) {
+        documents::ElementAttributes a;
+        a.FontName = requested;
+        a.FontSize = 10;
+        output::LmbbValidateScreenFont(a);
+        EXPECT_TRUE(installed.contains(QString::fromStdString(a.FontName))) << requested << " -> " << a.FontName;
+        picture.setFontName(a.FontName);
+        EXPECT_TRUE(output::SameFontFace(a.FontName, picture.fontName())) << requested << " -> " << a.FontName;
+        if (monospaced) {
+            EXPECT_TRUE(QFontDatabase::isFixedPitch(QString::fromStdString(a.FontName)))
+                << requested << " -> " << a.FontName;
+        }
+    }
 }
 
 TEST_F(RenderedSampleTest, SizesTheScreenCannotDrawEndAsSizesItCan)
@@ -244,7 +258,7 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
     }
 }
 
-TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndRefusesAMissingOne)
+TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndSubstitutesAMissingOne)
 {
     QTemporaryDir folder;
     std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
@@ -261,12 +275,14 @@ TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndRefusesAMissingOne
     EXPECT_EQ(a.FontSize, 11);
     EXPECT_TRUE(sink.shown.empty());
 
-    a.FontName = "No Such Face Lumbra";
+    // A face that is not installed prints in the face the platform substitutes.
+    a.FontName = "Courier New";
     output::LmbbValidatePrinterFont(a, false);
-    EXPECT_FALSE(output::Output().PrinterFontsValid);
-    EXPECT_EQ(support::Status, support::StatusInvalidData);
-    ASSERT_EQ(sink.shown.size(), 1U);
-    EXPECT_NE(sink.shown[0].text.find("Lumbra's Printing functions are disabled."), std::string::npos);
+    EXPECT_TRUE(output::Output().PrinterFontsValid);
+    EXPECT_EQ(support::Status, 0);
+    EXPECT_FALSE(a.FontName.empty());
+    EXPECT_NE(a.FontName, "Courier New");
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)

@@ -1,3 +1,5 @@
+#include "doubles/help_double.h"
+#include "doubles/locale_scope.h"
 #include "doubles/profile_double.h"
 #include "platform/help_commands.h"
 #include "platform/services.h"
@@ -16,21 +18,7 @@ namespace platform = lumbra::platform;
 
 namespace {
 
-class HelpRecorder : public platform::HelpService {
-public:
-    HelpRecorder() : m_previous(platform::services().help) { platform::services().help = this; }
-    ~HelpRecorder() override { platform::services().help = m_previous; }
-    HelpRecorder(const HelpRecorder&) = delete;
-    HelpRecorder& operator=(const HelpRecorder&) = delete;
-    void winHelp(const std::string& file, int command, uint32_t data) override
-    {
-        calls.push_back(file + "|" + std::to_string(command) + "|" + std::to_string(data));
-    }
-    std::vector<std::string> calls;
-
-private:
-    platform::HelpService* m_previous;
-};
+using lumbra::testing::HelpRecorder;
 
 class GlobalTest : public ::testing::Test {
 protected:
@@ -131,4 +119,27 @@ TEST_F(GlobalTest, MetricMeasureOnlyForIMeasureZero)
     EXPECT_TRUE(zbIsMetricMeasure());
     profile.setWinIni("intl", "iMeasure", "1");
     EXPECT_FALSE(zbIsMetricMeasure());
+}
+
+TEST_F(GlobalTest, TheExecutableTimeKeepsItsMarkerInEveryLocale)
+{
+    std::tm time{};
+    time.tm_hour = 15;
+    time.tm_min = 7;
+    EXPECT_EQ(TwelveHourTime(time), "03:07 PM");
+    time.tm_hour = 0;
+    EXPECT_EQ(TwelveHourTime(time), "12:07 AM");
+    time.tm_hour = 12;
+    EXPECT_EQ(TwelveHourTime(time), "12:07 PM");
+
+    lumbra::testing::GermanLocale german;  // a 24-hour locale without AM/PM
+    if (!german.active())
+        GTEST_SKIP() << "no German locale and no localedef to make one";
+    lumbra::testing::TempSettingsFolder temp;  // a private folder for the stand-in executable
+    std::ofstream(temp.root / "LMBR.EXE") << "stand-in";
+    platform::services().program.name = "LMBR";
+    platform::services().program.directory = temp.root.string();
+    zbInit();
+    ASSERT_EQ(Global.ExecutableTime.size(), 8u) << Global.ExecutableTime;
+    EXPECT_TRUE(Global.ExecutableTime.ends_with("AM") || Global.ExecutableTime.ends_with("PM"));
 }

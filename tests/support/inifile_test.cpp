@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace lumbra::support;
@@ -30,6 +31,21 @@ protected:
         Reason = 0;
     }
     void TearDown() override { Log.LogIniFile = false; }
+    // What the body writes to a log opened for it, with the double as the profile service.
+    std::string logged(const std::function<void()>& body)
+    {
+        lumbra::testing::TempSettingsFolder temp;  // a private folder for the log
+        platform::services().profile = &profile;
+        const auto logFile = temp.root / "trace.log";
+        LobEnd();
+        LobInit();
+        LobOpen(logFile.string(), "S");
+        Status = 0;
+        body();
+        LobEnd();
+        std::ifstream in(logFile, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     ProfileDouble profile;
 };
 
@@ -151,19 +167,12 @@ TEST_F(IniFileTest, EveryOperationNeedsIfbInit)
 
 TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
 {
-    lumbra::testing::TempSettingsFolder temp;  // a private folder for the log
-    platform::services().profile = &profile;
-    const auto logFile = temp.root / "trace.log";
-    LobEnd();
-    LobInit();
-    LobOpen(logFile.string(), "S");
-    Log.LogIniFile = true;
-    profile.set(File, "Format", "Indent.Print", "No");
-    IfbGetLogicalPrivate("Format", "Indent.Print", true, File);
-    IfbWriteStringPrivate("General", "Version", "2.1", File);
-    LobEnd();
-    std::ifstream in(logFile, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = logged([&] {
+        Log.LogIniFile = true;
+        profile.set(File, "Format", "Indent.Print", "No");
+        IfbGetLogicalPrivate("Format", "Indent.Print", true, File);
+        IfbWriteStringPrivate("General", "Version", "2.1", File);
+    });
     EXPECT_NE(text.find(" Default=|-1|\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" Reading INI-file LMBR.INI...\r\n App=Format Key=Indent.Print Default=|-1|\r\n"),
               std::string::npos)
@@ -173,4 +182,25 @@ TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
     EXPECT_NE(text.find(" Writing INI-file LMBR.INI...\r\n App=General Key=Version Value=|2.1|\r\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(IniFileTest, TracePackagesShowsTheSupportRoutinesButNotTheStringPieces)
+{
+    const std::string text = logged([&] {
+        Log.LogTracePackage = true;
+        IfbReset();
+        IfbInit();
+        std::vector<std::string> words;
+        profile.set(File, "Files", "BasicExt", "BAS TXT");
+        IfbGetWordsPrivate("Files", "BasicExt", "", words, File);
+        IfbWriteLogicalPrivate("Format", "Indent.Print", true, File);
+        LobSetQueueing(0);
+        Log.LogTracePackage = false;
+    });
+    for (const char* line : {", 001, ->IfbInit\r\n", ", 000, <-IfbInit Status= 0 Reason= 0\r\n",
+                             ", 001, ->IfbGetWordsPrivate\r\n", ", 002, ->IfbGetStringPrivate\r\n",
+                             ", 001, ->IfbWriteLogicalPrivate\r\n", ", 002, ->IfbWriteStringPrivate\r\n",
+                             ", 001, ->LobSetQueueing\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("->Stb"), std::string::npos) << "the per-token string routines stay quiet";
 }

@@ -65,7 +65,7 @@ TEST_F(LumbraAppTest, StartUpShowsTheWindowAndClosingWritesTheExitKeys)
     EXPECT_FALSE(item("mnuDebug")->isVisible());
     EXPECT_TRUE(item("mnuHelContents")->isEnabled());
     EXPECT_TRUE(item("mnuFilExit")->isEnabled());
-    EXPECT_FALSE(item("mnuFilPageLayout")->isEnabled()) << "no page layout window yet";
+    EXPECT_TRUE(item("mnuFilPageLayout")->isEnabled()) << "a default printer is defined";
     EXPECT_EQ(settings.read("LMBR.INI").find("[General]"), std::string::npos);
 
     window->close();

@@ -122,7 +122,7 @@ TEST_F(LmbrDisplayTest, AFileChosenInTheOpenDialogIsShownIndentedAndColoured)
     ASSERT_EQ(dialog.requests.size(), 1U);
     EXPECT_EQ(dialog.requests[0].title, "File(s) to Process");
     EXPECT_EQ(window()->windowTitle().toStdString(), "Lumbra for Visual Basic - LEDGER.BAS");
-    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record:  1");
+    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record: 1");
     ASSERT_GE(procs()->count(), 2);
     EXPECT_EQ(procs()->itemText(0).toStdString(), "<Declarations>");
     EXPECT_EQ(procs()->currentIndex(), 0);
@@ -173,7 +173,7 @@ TEST_F(LmbrDisplayTest, KeysScrollTheDisplayAndEndShowsTheLastScreen)
     EXPECT_EQ(bar()->value(), bar()->maximum()) << "no further than the maximum";
     press(Qt::Key_Home);
     EXPECT_EQ(reading.TopRecord, 1);
-    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record:  1");
+    EXPECT_EQ(control<QLabel>("lblRecord")->text().toStdString(), "Record: 1");
 }
 
 TEST_F(LmbrDisplayTest, TheWheelScrollsThreeRecordsANotch)
@@ -310,4 +310,31 @@ TEST_F(LmbrDisplayTest, AProjectFileIsShownAsAListingWithoutProcedures)
     EXPECT_FALSE(control<QPushButton>("cmdProcNext")->isEnabled());
     const auto* picture = dynamic_cast<ui::DisplayPicture*>(picShow());
     EXPECT_GE(colours(picture->image()).size(), 2U);
+}
+
+TEST_F(LmbrDisplayTest, PagingDownToTheEndOfALongFormShowsAFullLastScreen)
+{
+    const std::string form = std::string(LUMBRA_CORPUS_DIR) + "/SPG-NEWS/TEXTVIEW.FRM";
+    if (!std::filesystem::exists(form))
+        GTEST_SKIP() << "no corpus file " << form;
+    dialog.choose({form});
+    app.getFilesToProcess();
+    const documents::ReadingShared& reading = documents::Reading();
+    for (int presses = 0; presses < 100 && !output::Display().EndOnScreen; ++presses)
+        press(Qt::Key_PageDown);
+    ASSERT_TRUE(output::Display().EndOnScreen);
+    const int16_t top = reading.TopRecord;
+    EXPECT_EQ(bar()->maximum(), top);
+    EXPECT_GT(reading.BottomRecord - top, bar()->pageStep() / 2) << "more than a few records on the last screen";
+    press(Qt::Key_End);
+    EXPECT_EQ(reading.TopRecord, top) << "End shows the same last screen";
+    press(Qt::Key_Up);
+    EXPECT_FALSE(output::Display().EndOnScreen) << "one record higher the last record is no longer whole";
+
+    window()->resize(900, 900);  // taller: the last screen starts higher
+    QCoreApplication::processEvents();
+    press(Qt::Key_End);
+    EXPECT_LT(reading.TopRecord, top);
+    EXPECT_EQ(bar()->maximum(), reading.TopRecord);
+    EXPECT_TRUE(output::Display().EndOnScreen);
 }

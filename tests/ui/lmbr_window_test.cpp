@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -331,4 +332,44 @@ TEST(DebugSequence, ModifierPressesDoNotBreakTheSequence)
     EXPECT_FALSE(sequence.press(Qt::Key_D, Qt::ControlModifier, Where::Display)) << "F12 wants a plain D";
     EXPECT_TRUE(sequence.press(Qt::Key_D, Qt::ShiftModifier, Where::Display));
     EXPECT_FALSE(sequence.press(Qt::Key_D, Qt::ShiftModifier, Where::Display)) << "the sequence starts over";
+}
+
+// The navigation row at narrow widths: the procedure list gives way first, and
+// the window gets no narrower than the row, so no control overlaps another and
+// the record label is never cut.
+TEST_F(LmbrWindowTest, TheNavigationRowFitsNarrowWindowsByShrinkingTheProcedureList)
+{
+    const char* const row[] = {"lblFile",          "cmdFilePrev", "cmdFileNext", "lblProc", "cmdProcPrev",
+                               "cmdProcNext",      "lblProctionsSubs", "cboProc", "lblRecord"};
+    window.show();
+    auto* label = window.findChild<QLabel*>("lblRecord");
+    ASSERT_NE(label, nullptr);
+    label->setText("Record: 32767");
+    int wideList = 0;
+    for (const int width : {900, 420, 360, 300, 200}) {
+        window.resize(width, 400);
+        QCoreApplication::processEvents();
+        const int inside = window.centralWidget()->width();
+        int right = -1;
+        for (const char* name : row) {
+            const QWidget* control = window.findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr) << name;
+            if (control->isHidden())
+                continue;  // a caption the narrow row has let go
+            const QRect box = control->geometry();
+            EXPECT_GE(box.left(), right) << name << " overlaps the control before it at width " << width;
+            EXPECT_LE(box.right(), inside) << name << " runs out of the window at width " << width;
+            right = box.right() + 1;
+        }
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << "the record label is cut at width " << width;
+        EXPECT_LE(window.width(), std::max(width, window.minimumWidth()));
+        for (const char* name : {"cmdFilePrev", "cmdFileNext", "cmdProcPrev", "cmdProcNext", "cboProc"})
+            EXPECT_FALSE(window.findChild<QWidget*>(name)->isHidden()) << name;
+        const int list = window.findChild<QWidget*>("cboProc")->width();
+        if (width == 900)
+            wideList = list;
+        else
+            EXPECT_LT(list, wideList) << "the procedure list gives way at width " << width;
+    }
 }

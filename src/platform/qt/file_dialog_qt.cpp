@@ -23,6 +23,8 @@ std::vector<std::string> QtFileDialogService::getOpenFileNames(const OpenDialogR
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multipleFiles ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, true);
+    // The descriptions already name their patterns: show them as given.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters;
     for (const auto& [description, patterns] : request.filters)
         filters << QString::fromStdString(qtNameFilter(description, patterns));

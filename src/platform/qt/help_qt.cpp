@@ -40,7 +40,10 @@ public:
         m_text->setOpenExternalLinks(false);
 
         auto* top = new QHBoxLayout;
-        top->addWidget(new QLabel("&Search:", this));
+        auto* label = new QLabel("&Search:", this);
+        label->setObjectName("lblSearch");
+        label->setBuddy(m_search);  // Alt+S goes to the field; the "&" marks the letter, it is not shown
+        top->addWidget(label);
         top->addWidget(m_search, 1);
         top->addWidget(find);
         auto* split = new QSplitter(this);

@@ -63,7 +63,8 @@ QString boxText(const std::string& text)
 
 MessageAnswer QtMessageService::show(const MessageRequest& request)
 {
-    if (interactionImpossible()) {
+    // Printing from the command line runs unattended, also where a display is.
+    if (interactionImpossible() || !services().program.arguments.empty()) {
         std::fprintf(stderr, "%s\n", boxText(request.text).toLocal8Bit().constData());
         return unattendedAnswer(request);
     }

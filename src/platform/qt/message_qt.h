@@ -1,5 +1,6 @@
 // Message boxes as QMessageBox. When nobody can answer (no display, offscreen
-// platform) the text goes to standard error and the default button answers.
+// platform) or nobody is meant to (command-line printing) the text goes to
+// standard error and the default button answers.
 #pragma once
 
 #include "platform/services.h"

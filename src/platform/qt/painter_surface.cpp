@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumbra::platform::qt {
 
@@ -48,37 +49,133 @@ QString PainterSurface::decode(std::string_view bytes)
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// Fonts and texts kept before a cache starts over.
+constexpr std::size_t MaxFontsMeasured = 16;
+constexpr qsizetype MaxTextsMeasured = 50000;
+
+}  // namespace
+
+PainterSurface::FontMeasures& PainterSurface::measures()
+{
+    if (m_current != nullptr)
+        return *m_current;
+    for (const std::unique_ptr<FontMeasures>& known : m_measures) {
+        if (known->font == m_font) {
+            m_current = known.get();
+            return *m_current;
+        }
+    }
+    if (m_measures.size() >= MaxFontsMeasured)
+        m_measures.erase(m_measures.begin());
+    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}}));
+    m_current = m_measures.back().get();
+    return *m_current;
+}
+
+const QFontMetricsF& PainterSurface::metrics()
+{
+    return measures().metrics;
+}
+
+double PainterSurface::advance(const QString& text)
+{
+    FontMeasures& font = measures();
+    const auto known = font.advances.constFind(text);
+    if (known != font.advances.constEnd())
+        return known.value();
+    if (font.advances.size() >= MaxTextsMeasured)
+        font.advances.clear();
+    const double width = font.metrics.horizontalAdvance(text);
+    font.advances.insert(text, width);
+    return width;
+}
+
+void PainterSurface::fontChanged()
+{
+    m_current = nullptr;
+    ++m_style;
+}
+
 float PainterSurface::textWidth(std::string_view text)
 {
-    const QFontMetricsF metrics(m_font, metricsDevice());
+    if (text.find('\r') == std::string_view::npos)
+        return static_cast<float>(advance(decode(text)) * twipsPerUnit());
     double widest = 0;
     for (const QString& line : decode(text).split(QStringLiteral("\r\n")))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, advance(line));
     return static_cast<float>(widest * twipsPerUnit());
 }
 
 float PainterSurface::textHeight(std::string_view text)
 {
-    const QFontMetricsF metrics(m_font, metricsDevice());
     const qsizetype lines = decode(text).split(QStringLiteral("\r\n")).size();
-    return static_cast<float>(static_cast<double>(lines) * lineSpacing(metrics) * twipsPerUnit());
+    return static_cast<float>(static_cast<double>(lines) * lineSpacing(metrics()) * twipsPerUnit());
+}
+
+bool PainterSurface::joinRun(const QString& shown)
+{
+    if (!m_run.active || m_run.style != m_style || m_run.y != m_y)
+        return false;
+    const float gap = m_x - m_run.endX;
+    if (std::fabs(gap) < 0.01F) {
+        m_run.text += shown;
+        return true;
+    }
+    // The blanks between two tokens, when the gap is a whole number of them.
+    const float blank = static_cast<float>(advance(QStringLiteral(" ")) * twipsPerUnit());
+    if (!(blank > 0) || gap < 0)
+        return false;
+    const float count = std::round(gap / blank);
+    if (count < 1 || count > 16 || std::fabs(gap - count * blank) > 0.5F)
+        return false;
+    m_run.text += QString(static_cast<qsizetype>(count), QLatin1Char(' '));
+    m_run.text += shown;
+    return true;
+}
+
+void PainterSurface::flushText()
+{
+    if (!m_run.active)
+        return;
+    m_run.active = false;
+    QPainter& painter = activePainter();
+    painter.setFont(m_runFont);
+    painter.setPen(toQColor(m_runColor));
+    painter.drawText(m_run.origin, m_run.text);
 }
 
 void PainterSurface::print(std::string_view text, bool lineEnd)
 {
-    const QFontMetricsF metrics(m_font, metricsDevice());
+    const QFontMetricsF& measured = metrics();
     if (!text.empty()) {
         QPainter& painter = activePainter();
-        painter.setFont(m_font);
-        painter.setPen(toQColor(m_color));
         const QString shown = decode(text);
-        // The current position is the text's top-left corner; Qt draws at the baseline.
-        painter.drawText(QPointF(toUnits(m_x), toUnits(m_y) + baseline(metrics)), shown);
-        m_x += static_cast<float>(metrics.horizontalAdvance(shown) * twipsPerUnit());
+        if (joinsTextRuns()) {
+            if (!joinRun(shown)) {
+                flushText();
+                m_run.active = true;
+                m_run.text = shown;
+                m_run.origin = QPointF(toUnits(m_x), toUnits(m_y) + baseline(measured));
+                m_run.y = m_y;
+                m_run.style = m_style;
+                m_runFont = m_font;
+                m_runColor = m_color;
+            }
+        } else {
+            painter.setFont(m_font);
+            painter.setPen(toQColor(m_color));
+            // The current position is the text's top-left corner; Qt draws at the baseline.
+            painter.drawText(QPointF(toUnits(m_x), toUnits(m_y) + baseline(measured)), shown);
+        }
+        m_x += static_cast<float>(advance(shown) * twipsPerUnit());
+        m_run.endX = m_x;
     }
     if (lineEnd) {
+        flushText();
         m_x = 0;
-        m_y += static_cast<float>(lineSpacing(metrics) * twipsPerUnit());
+        m_y += static_cast<float>(lineSpacing(measured) * twipsPerUnit());
     }
 }
 
@@ -94,6 +191,7 @@ double PainterSurface::baseline(const QFontMetricsF& metrics) const
 
 void PainterSurface::line(float x1, float y1, float x2, float y2, output::Color color)
 {
+    flushText();
     QPainter& painter = activePainter();
     QPen pen(toQColor(color));
     pen.setWidthF(m_drawWidth);
@@ -104,6 +202,7 @@ void PainterSurface::line(float x1, float y1, float x2, float y2, output::Color 
 
 void PainterSurface::box(float x1, float y1, float x2, float y2, output::Color color)
 {
+    flushText();
     QPainter& painter = activePainter();
     const QRectF rect(QPointF(toUnits(x1), toUnits(y1)), QPointF(toUnits(x2), toUnits(y2)));
     painter.fillRect(rect.normalized(), toQColor(color));
@@ -127,6 +226,9 @@ void PainterSurface::setFontName(const std::string& name)
     if (family.isEmpty())
         refuse();
     m_font.setFamily(family);
+    // Where no face of that name is installed the platform substitutes one: a Courier stays monospaced.
+    m_font.setStyleHint(family.startsWith("courier", Qt::CaseInsensitive) ? QFont::TypeWriter : QFont::AnyStyle);
+    fontChanged();
 }
 
 float PainterSurface::fontSize() const
@@ -139,6 +241,7 @@ void PainterSurface::setFontSize(float points)
     if (!(points >= MinFontPoints) || points > MaxFontPoints)
         refuse();
     m_font.setPointSizeF(points);
+    fontChanged();
 }
 
 bool PainterSurface::fontBold() const
@@ -149,6 +252,7 @@ bool PainterSurface::fontBold() const
 void PainterSurface::setFontBold(bool on)
 {
     m_font.setBold(on);
+    fontChanged();
 }
 
 bool PainterSurface::fontItalic() const
@@ -159,6 +263,25 @@ bool PainterSurface::fontItalic() const
 void PainterSurface::setFontItalic(bool on)
 {
     m_font.setItalic(on);
+    fontChanged();
+}
+
+void PainterSurface::setFontStrikeThru(bool on)
+{
+    m_font.setStrikeOut(on);
+    fontChanged();
+}
+
+void PainterSurface::setFontUnderline(bool on)
+{
+    m_font.setUnderline(on);
+    fontChanged();
+}
+
+void PainterSurface::setForeColor(output::Color color)
+{
+    m_color = color;
+    ++m_style;
 }
 
 std::vector<std::string> PainterSurface::fonts() const

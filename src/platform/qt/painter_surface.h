@@ -11,6 +11,11 @@
 #include <QPainter>
 #include <QString>
 
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
 namespace lumbra::platform::qt {
 
 class PainterSurface : public output::Surface {
@@ -38,11 +43,11 @@ public:
     bool fontItalic() const override;
     void setFontItalic(bool on) override;
     bool fontStrikeThru() const override { return m_font.strikeOut(); }
-    void setFontStrikeThru(bool on) override { m_font.setStrikeOut(on); }
+    void setFontStrikeThru(bool on) override;
     bool fontUnderline() const override { return m_font.underline(); }
-    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    void setFontUnderline(bool on) override;
     output::Color foreColor() const override { return m_color; }
-    void setForeColor(output::Color color) override { m_color = color; }
+    void setForeColor(output::Color color) override;
 
     std::vector<std::string> fonts() const override;
 
@@ -72,7 +77,42 @@ protected:
     double toUnits(float twips) const { return twips / twipsPerUnit(); }
     void resetPosition() { m_x = m_y = 0; }
 
+    // Texts printed one after another on the same line in the same font and
+    // colour are drawn as one run (with the blanks between them), which costs
+    // a paint engine such as PDF's far less than one call a token. A device
+    // that joins runs draws the pending run before anything else is drawn.
+    virtual bool joinsTextRuns() const { return false; }
+    void flushText();
+    void dropText() { m_run.active = false; }
+
 private:
+    struct TextRun {
+        bool active = false;
+        QString text;
+        QPointF origin;        // painter units, at the baseline
+        float y = 0;           // twips: the line the run is on
+        float endX = 0;        // twips: where the next joined text must start
+        quint64 style = 0;     // m_style when the run began
+    };
+    // The measurements of one font: texts are measured once while the font is
+    // in use (a listing repeats its keywords and names on every page).
+    struct FontMeasures {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> advances;  // painter units
+    };
+    const QFontMetricsF& metrics();
+    double advance(const QString& text);
+    FontMeasures& measures();
+    void fontChanged();
+    bool joinRun(const QString& shown);
+
+    std::vector<std::unique_ptr<FontMeasures>> m_measures;  // one per font used, most recent last
+    FontMeasures* m_current = nullptr;                      // the current font's; null until needed
+    TextRun m_run;
+    QFont m_runFont;  // the font and colour the pending run is drawn in
+    output::Color m_runColor = 0;
+    quint64 m_style = 0;  // grows with every font or colour change
     QFont m_font;
     output::Color m_color = 0;
     int m_drawWidth = 1;

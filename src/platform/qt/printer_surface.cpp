@@ -3,6 +3,8 @@
 #include "support/status.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -37,7 +39,13 @@ PrinterSurface::PrinterSurface(PdfTag, const QString& folder) : m_printer(QPrint
 {
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setResolution(PdfResolution);
-    m_printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Lumbra.pdf")));
+    m_printer.setCreator(QStringLiteral("Lumbra"));
+    // The paper of the locale; the page is printable to its edges, so the
+    // margins of the settings are measured from the paper's edge.
+    const bool metric = QLocale::system().measurementSystem() == QLocale::MetricSystem;
+    m_printer.setPageLayout(QPageLayout(QPageSize(metric ? QPageSize::A4 : QPageSize::Letter),
+                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    setDocumentName("Lumbra");
 }
 
 std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& folder)
@@ -54,8 +62,14 @@ PrinterSurface::~PrinterSurface()
 QPainter& PrinterSurface::activePainter()
 {
     if (!m_painter.isActive()) {
+        // The PDF folder is made when the first document needs it.
+        if (isPdf() && !QDir().mkpath(m_pdfFolder))
+            printerError("the folder for the PDF files could not be made");
         if (!m_painter.begin(&m_printer))
             printerError("the document could not be started");
+        // The paint engine keeps the colour of the last document: a pen that
+        // differs from the painter's default makes the first setPen reach it.
+        m_painter.setPen(Qt::NoPen);
         m_page = 1;
     }
     return m_painter;
@@ -64,6 +78,7 @@ QPainter& PrinterSurface::activePainter()
 void PrinterSurface::newPage()
 {
     activePainter();
+    flushText();
     if (!m_printer.newPage())
         printerError("a new page could not be started");
     ++m_page;
@@ -74,8 +89,42 @@ void PrinterSurface::endDocument()
 {
     resetPosition();
     m_page = 1;
-    if (m_painter.isActive() && !m_painter.end())
+    if (!m_painter.isActive())
+        return;
+    flushText();
+    if (!m_painter.end()) {
+        discardPartFile();
         printerError("the document could not be ended");
+    }
+    if (isPdf()) {
+        const QString part = m_printer.outputFileName();
+        QFile::remove(m_finalFile);
+        if (!QFile::rename(part, m_finalFile)) {
+            QFile::remove(part);
+            printerError("the PDF file could not be written");
+        }
+        m_lastDocument = m_finalFile;
+    }
+}
+
+void PrinterSurface::abortDocument()
+{
+    resetPosition();
+    m_page = 1;
+    m_lastDocument.clear();
+    dropText();
+    if (!m_painter.isActive())
+        return;
+    if (!isPdf())
+        m_printer.abort();
+    m_painter.end();
+    discardPartFile();
+}
+
+void PrinterSurface::discardPartFile()
+{
+    if (isPdf())
+        QFile::remove(m_printer.outputFileName());
 }
 
 void PrinterSurface::setDocumentName(const std::string& name)
@@ -87,7 +136,8 @@ void PrinterSurface::setDocumentName(const std::string& name)
         file.replace(QLatin1Char('/'), QLatin1Char('_'));
         if (file.isEmpty())
             file = QStringLiteral("Lumbra");
-        m_printer.setOutputFileName(QDir(m_pdfFolder).filePath(file + QStringLiteral(".pdf")));
+        m_finalFile = QDir(m_pdfFolder).filePath(file + QStringLiteral(".pdf"));
+        m_printer.setOutputFileName(m_finalFile + QStringLiteral(".part"));
     }
 }
 

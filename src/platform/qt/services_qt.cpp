@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace lumbra::platform::qt {
@@ -28,10 +29,12 @@ ProgramInfo programInfo(int argc, char** argv)
     info.directory = executable.parent_path().string();
     if (info.directory.empty() || info.directory.back() != '/')
         info.directory += '/';
+    constexpr std::string_view pdfOption = "--pdf=";
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            info.commandLine += ' ';
-        info.commandLine += argv[i];
+        const std::string word = argv[i];
+        info.arguments.push_back(word);
+        if (word.rfind(pdfOption, 0) == 0 && word.size() > pdfOption.size())
+            info.pdfFolder = fs::absolute(word.substr(pdfOption.size()), error).lexically_normal().string();
     }
     return info;
 }

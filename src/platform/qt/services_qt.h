@@ -19,8 +19,8 @@ public:
     uint32_t tickCount() override;
 };
 
-// Name (upper-cased base name), directory (with a trailing "/") and the command
-// line as one blank-separated string of the arguments after the program.
+// Name (upper-cased base name), directory (with a trailing "/"), the arguments
+// after the program's name, and the folder of --pdf=DIR made absolute.
 ProgramInfo programInfo(int argc, char** argv);
 
 // Owns the Qt services and installs them into services(); restores the earlier

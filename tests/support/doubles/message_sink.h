@@ -4,6 +4,7 @@
 #include "platform/services.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace lumbra::testing {
@@ -26,6 +27,15 @@ public:
         const platform::MessageAnswer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
+    }
+
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> all;
+        for (const platform::MessageRequest& request : shown)
+            all.push_back(request.text);
+        return all;
     }
 
     std::vector<platform::MessageRequest> shown;

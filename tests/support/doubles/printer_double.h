@@ -1,5 +1,6 @@
-// Test double for the printer identity: a default printer and the faces each
-// named printer reports, set by the test; a printer can be made to fail.
+// Test double for the printer identity: a default printer, the printers on
+// offer and the faces each named printer reports, set by the test; a printer
+// can be made to fail. Choosing a printer on offer makes it the default.
 #pragma once
 
 #include "platform/printer.h"
@@ -21,6 +22,14 @@ public:
     PrinterDouble& operator=(const PrinterDouble&) = delete;
 
     platform::PrinterIdentity defaultPrinter() override { return identity; }
+    std::vector<platform::PrinterIdentity> printers() override { return offered; }
+    void choosePrinter(const std::string& name) override
+    {
+        chosen.push_back(name);
+        for (const platform::PrinterIdentity& printer : offered)
+            if (printer.name == name)
+                identity = printer;
+    }
     std::vector<std::string> fontNames(const std::string& printerName) override
     {
         ++fontQueries;
@@ -31,6 +40,8 @@ public:
     }
 
     platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:"};
+    std::vector<platform::PrinterIdentity> offered;         // what printers() lists
+    std::vector<std::string> chosen;                        // every choosePrinter name, in order
     std::map<std::string, std::vector<std::string>> fonts;  // faces by printer name
     std::set<std::string> failing;                          // printers whose font query throws
     int failingNumber = support::PlatformErrorNumber::Printer;

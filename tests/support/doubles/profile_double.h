@@ -1,10 +1,12 @@
 // Test doubles for the profile services.
 //  - ProfileDouble: in memory; sections and keys case-insensitive; writes can be
-//    made to fail; WIN.INI keys set by the test.
+//    made to fail; WIN.INI keys set by the test, or [Windows] device answered
+//    from a printer service as the platform's profile does.
 //  - TempSettingsFolder: the real ProfileFile on a temporary XDG_CONFIG_HOME,
 //    for tests that look at the file itself. Restores the environment after.
 #pragma once
 
+#include "platform/printer.h"
 #include "platform/profile_file.h"
 #include "platform/services.h"
 
@@ -48,6 +50,8 @@ public:
     std::string getProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) override
     {
+        if (devicePrinter != nullptr && fold(section) == "WINDOWS" && fold(key) == "DEVICE")
+            return platform::deviceEntry(devicePrinter->defaultPrinter());
         const auto found = winIni.find(fold(section) + "\n" + fold(key));
         return found == winIni.end() ? defaultValue : found->second;
     }
@@ -75,6 +79,7 @@ public:
 
     std::map<std::string, std::string> values;  // "file\nsection\nkey" folded to upper case
     std::map<std::string, std::string> winIni;  // "section\nkey"
+    platform::PrinterService* devicePrinter = nullptr;  // set: [Windows] device is its default printer
     bool failWrites = false;
     int reads = 0;
     int writes = 0;

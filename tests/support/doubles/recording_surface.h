@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     // --- configuration, set by the test ---
     std::vector<std::string> fontList{"Courier", "Arial", "Times New Roman"};
     UnknownFace unknownFace = UnknownFace::Substitute;  // Substitute: the first face of fontList is used
+    // Under Substitute, a face named here is used for an unknown face instead (the platform's font substitution).
+    std::map<std::string, std::string> substitutes;
     float maxFontSize = 2048;                           // larger sizes are refused with 380
     float minFontSize = 0;                              // smaller sizes (and 0) are refused with 380
     float sizeStep = 0;                                 // > 0: sizes are rounded to multiples of it
@@ -176,7 +179,8 @@ public:
             if (unknownFace == UnknownFace::Refuse || fontList.empty())
                 throw support::PlatformError(support::PlatformErrorNumber::InvalidPropertyValue,
                                              "Invalid property value");
-            chosen = fontList.front();
+            const auto mapped = substitutes.find(name);
+            chosen = mapped != substitutes.end() ? mapped->second : fontList.front();
         }
         m_fontName = chosen;
         script.push_back("fontname \"" + name + "\"");
@@ -248,6 +252,14 @@ public:
         m_page = 1;
         m_x = m_y = 0;
         script.push_back("enddoc");
+    }
+    void abortDocument() override
+    {
+        call("abortDocument");
+        m_hasContent = false;
+        m_page = 1;
+        m_x = m_y = 0;
+        script.push_back("abortdoc");
     }
     int page() const override { return m_page; }
     void setDocumentName(const std::string& name) override { script.push_back("docname \"" + name + "\""); }

@@ -1,0 +1,142 @@
+#include "engine/project_members.h"
+
+#include "engine/sourcefile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace lumbra::engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    return text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string unquoted(std::string_view name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return std::string(name);
+}
+
+// ".VBX" from "..\CONTROLS\THREED.VBX": the extension of the name's last part,
+// so that a dot in a folder name does not count.
+std::string extensionOf(std::string_view name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const size_t dot = last.find_last_of('.');
+    return dot == std::string_view::npos ? std::string() : upper(std::string(last.substr(dot)));
+}
+
+// The entry of folder called part: the exact spelling when it exists, else the
+// first (by name) whose name matches without regard to case, else folder / part.
+fs::path findInFolder(const fs::path& folder, const fs::path& part)
+{
+    fs::path exact = folder / part;
+    std::error_code ec;
+    if (fs::exists(exact, ec) || part == "." || part == "..")
+        return exact;
+    const std::string wanted = upper(part.string());
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+        const fs::path name = entry.path().filename();
+        if (upper(name.string()) == wanted && (found.empty() || name < found))
+            found = name;
+    }
+    return found.empty() ? exact : folder / found;
+}
+
+std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& lines)
+{
+    std::vector<std::string> members;
+    while (!lines.atEnd()) {
+        const ProjectLine line = ClassifyProjectLine(lines.readLine());
+        if (line.Kind == ProjectLineKind::CodeForm)
+            members.push_back(ResolveProjectMember(projectFile, line.Member));
+    }
+    return members;
+}
+
+}  // namespace
+
+ProjectLine ClassifyProjectLine(std::string_view line)
+{
+    ProjectLine result;
+    const std::string_view text = trimmed(line);
+    result.Text = std::string(text);
+    const size_t equals = text.find('=');
+    if (equals != std::string_view::npos) {
+        const std::string key = upper(std::string(trimmed(text.substr(0, equals))));
+        if (key != "FORM" && key != "MODULE" && key != "CLASS")
+            return result;
+        std::string_view value = trimmed(text.substr(equals + 1));
+        const size_t semicolon = value.find(';');  // Module=Name; FILE
+        if (semicolon != std::string_view::npos)
+            value = trimmed(value.substr(semicolon + 1));
+        result.Member = unquoted(value);
+        if (!result.Member.empty())
+            result.Kind = ProjectLineKind::CodeForm;
+        return result;
+    }
+    if (text.find('.') == std::string_view::npos)
+        return result;
+    const std::string extension = extensionOf(text);
+    if (extension == ".VBX" || extension == ".DLL" || extension == ".OCX") {
+        result.Kind = ProjectLineKind::CustomControl;
+        return result;
+    }
+    result.Kind = ProjectLineKind::CodeForm;
+    result.Member = unquoted(text);
+    return result;
+}
+
+std::string ResolveProjectMember(const std::string& projectFile, const std::string& name)
+{
+    std::string written = name;
+    std::replace(written.begin(), written.end(), '\\', '/');
+    const fs::path folder = fs::path(projectFile).parent_path();
+    const bool drive = written.size() > 2 && written[1] == ':' && written[2] == '/';
+    std::error_code ec;
+    fs::path result;
+    if (!drive) {
+        const fs::path path(written);
+        result = path.is_absolute() ? fs::path("/") : folder;
+        for (const auto& part : path.relative_path())
+            result = findInFolder(result, part);
+        if (fs::exists(result, ec))
+            return result.string();
+    }
+    const fs::path beside = findInFolder(folder, fs::path(written).filename());
+    return (drive || fs::exists(beside, ec) ? beside : result).string();
+}
+
+std::vector<std::string> ProjectMemberFiles(const std::string& projectFile, const std::string& bytes)
+{
+    SourceFile lines = SourceFile::fromBytes(bytes);
+    return membersOf(projectFile, lines);
+}
+
+std::vector<std::string> ProjectMemberFiles(const std::string& projectFile)
+{
+    SourceFile lines = SourceFile::open(projectFile);
+    return membersOf(projectFile, lines);
+}
+
+}  // namespace lumbra::engine

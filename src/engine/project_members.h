@@ -1,0 +1,46 @@
+// The lines of a Visual Basic project file (.MAK, .VBP) and the member files
+// they name. One reader for the project window and for --text, so both take
+// the same files from a project.
+//
+// A line names a code or form file when it holds a "." and no "=" (Visual
+// Basic 3 writes bare names) or when it is a Form=FILE, Module=NAME; FILE or
+// Class=NAME; FILE entry (Visual Basic 4). A bare name ending in .VBX, .DLL or
+// .OCX is a custom control or library; every other line is something else.
+//
+// Member names are written on Windows: "\" separates folders and the case of
+// a name may differ from the file's. They are resolved against the project
+// file's own folder, whatever the current folder of the process.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumbra::engine {
+
+enum class ProjectLineKind { CodeForm, CustomControl, Other };
+
+struct ProjectLine {
+    std::string Text;    // the line without leading and trailing blanks
+    ProjectLineKind Kind = ProjectLineKind::Other;
+    std::string Member;  // CodeForm: the file name as the project writes it
+};
+
+// What one line of a project file is (leading and trailing blanks are ignored).
+ProjectLine ClassifyProjectLine(std::string_view line);
+
+// The path of a member named in the project file projectFile: "\" read as
+// "/", relative to the project's folder, each part of the name matched
+// without regard to case when the exact spelling is absent. A name that leads
+// nowhere here (a drive letter, a folder of the machine the project came
+// from) falls back to the file of that name beside the project. A file that
+// cannot be found keeps the path the name gives.
+std::string ResolveProjectMember(const std::string& projectFile, const std::string& name);
+
+// The resolved paths of the code and form files of a project, in its order,
+// from the project file's bytes; nothing is checked beyond the name.
+std::vector<std::string> ProjectMemberFiles(const std::string& projectFile, const std::string& bytes);
+// The same, reading the project file. Throws support::PlatformError as SourceFile::open does.
+std::vector<std::string> ProjectMemberFiles(const std::string& projectFile);
+
+}  // namespace lumbra::engine

@@ -1,0 +1,179 @@
+// The launchers of the option dialogs: copies of the settings into the dialog,
+// and after OK the settings replaced, written and the window refreshed.
+#include "documents/file_set.h"
+#include "documents/settings.h"
+#include "documents/startup.h"
+#include "output/display.h"
+#include "output/elements.h"
+#include "output/font_validation.h"
+#include "output/output_state.h"
+#include "output/print_area.h"
+#include "support/global.h"
+#include "support/logging.h"
+#include "support/messages.h"
+#include "support/status.h"
+#include "ui/lmbr_app.h"
+#include "ui/lmbr_color.h"
+#include "ui/lmbr_dialect.h"
+#include "ui/lmbr_file_ext.h"
+#include "ui/lmbr_font.h"
+#include "ui/lmbr_format.h"
+#include "ui/lmbr_page_layout.h"
+#include "ui/lmbr_view.h"
+
+namespace lumbra::ui {
+
+using support::Reason;
+using support::Status;
+
+void LumbraApp::connectOptionCommands()
+{
+    LMBR& window = *m_window;
+    window.setCommand("mnuOptFormat", [this] { LmbbSpecifyFormatOptions(); });
+    window.setCommand("mnuOptView", [this] { LmbbSpecifyViewOptions(); });
+    window.setCommand("mnuFilPageLayout", [this] { LmbbPageLayout(); });
+    window.setCommand("mnuOptColors", [this] { LmbbSelectColors(); });
+    window.setCommand("mnuOptFonts", [this] { LmbbSelectFonts(); });
+    window.setCommand("mnuOptDialect", [this] { LmbbSpecifyDialect(); });
+    window.setCommand("mnuOptFileExt", [this] { LmbbSpecifyFileExtensions(); });
+}
+
+void LumbraApp::redrawShownFile()
+{
+    if (documents::FileSet().CurrentFile > 0)
+        output::DisplayFile();
+}
+
+void LumbraApp::LmbbSpecifyFormatOptions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyFormatOptions");
+    documents::SettingsState& settings = documents::Settings();
+    auto options = settings.FormatOptions;
+    LmbbLMBRFormatProcessDialog(options, settings.ColumnSettings, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.FormatOptions = options;
+    documents::writeFormatSettings();
+    redrawShownFile();
+}
+
+void LumbraApp::LmbbSpecifyViewOptions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyViewOptions");
+    documents::SettingsState& settings = documents::Settings();
+    auto options = settings.ViewOptions;
+    LmbbLMBRViewProcessDialog(options, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    const bool screenChanged = !(options[documents::Display] == settings.ViewOptions[documents::Display]);
+    settings.ViewOptions = options;
+    documents::writeViewSettings();
+    const int16_t shown = documents::FileSet().CurrentFile;
+    // What the screen shows decides which records the display reads: the file is read again.
+    if (screenChanged && shown > 0) {
+        documents::LmbbProcessFile(*this, shown);
+        enableControls();
+    } else {
+        redrawShownFile();
+    }
+}
+
+void LumbraApp::LmbbPageLayout()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbPageLayout");
+    documents::SettingsState& settings = documents::Settings();
+    output::OutputShared& out = output::Output();
+    // The page is measured on the printer; a printer that is named but cannot
+    // be used has no page to lay out.
+    if (!settings.PrinterAvailable || out.Printer == nullptr) {
+        support::ShowMessage("The Printer " + settings.PrinterName + " is not available." + support::LineBreak +
+                                 "Use File / Print Setup to select a Printer.",
+                             platform::MessageIcon::Exclamation);
+        return;
+    }
+    auto columns = settings.ColumnSettings[documents::Print];
+    auto headings = settings.HeadingOptions;
+    auto margins = settings.Margins;
+    LmbbLMBRPageLayoutProcessDialog(headings, margins, columns, out.PrinterDefaultArea, support::zbIsMetricMeasure(),
+                                    m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.ColumnSettings[documents::Print] = columns;
+    settings.HeadingOptions = headings;
+    settings.Margins = margins;
+    output::LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, settings.Margins,
+                                     settings.ColumnSettings[documents::Print]);
+    Status = 0;
+    Reason = 0;
+    documents::writePageLayoutSettings();
+}
+
+void LumbraApp::LmbbSelectColors()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSelectColors");
+    documents::SettingsState& settings = documents::Settings();
+    auto elements = settings.Elements;
+    LmbbLMBRColorProcessDialog(elements, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.Elements = elements;
+    documents::writeColorSettings();
+    redrawShownFile();
+}
+
+void LumbraApp::LmbbSelectFonts()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSelectFonts");
+    documents::SettingsState& settings = documents::Settings();
+    auto elements = settings.Elements;
+    LmbbLMBRFontProcessDialog(elements, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.Elements = elements;
+    // The printer's fonts as a whole (the dialog checked each choice on its own
+    // and told the user); their metrics follow, and printing is enabled, only
+    // when every one of them can be used.
+    output::ValidateAllPrinterFonts(false);
+    Status = 0;
+    output::GetScreenFontMetrics();
+    documents::writeFontSettings();
+    // New line heights change how many records a screenful holds.
+    output::Display().DisplaySizeKnown = false;
+    redrawShownFile();
+}
+
+void LumbraApp::LmbbSpecifyDialect()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyDialect");
+    documents::DialectOptions options = documents::Settings().DialectOptions;
+    LmbbLMBRDialectProcessDialog(options, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    documents::Settings().DialectOptions = options;
+    documents::writeDialectSettings();
+}
+
+void LumbraApp::LmbbSpecifyFileExtensions()
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyFileExtensions");
+    documents::SettingsState& settings = documents::Settings();
+    std::string code = settings.FileExtCode;
+    std::string form = settings.FileExtForm;
+    std::string project = settings.FileExtProject;
+    LmbbLMBRFileExtProcessDialog(code, form, project, m_window.get());
+    if (Status != support::StatusDialogOK)
+        return;
+    Status = 0;
+    settings.FileExtCode = code;
+    settings.FileExtForm = form;
+    settings.FileExtProject = project;
+    documents::writeFileExtSettings();
+}
+
+}  // namespace lumbra::ui

@@ -1,0 +1,2 @@
+THREED.VBX
+Title="None"

@@ -1,0 +1,141 @@
+// File / Print Setup and File / Print in the main window: the chosen printer
+// replaces the printer surface the program measures and prints on, and is kept
+// in LMBR.INI; the print dialog's choice is what gets printed.
+#include "documents/startup_fixture.h"
+#include "doubles/file_dialog_double.h"
+#include "doubles/print_setup_double.h"
+#include "doubles/qt_application.h"
+
+#include "documents/error_report.h"
+#include "documents/startup.h"
+#include "output/output_state.h"
+#include "platform/qt/printer_surface.h"
+#include "platform/qt/profile_qt.h"
+#include "ui/dialog_script.h"
+#include "ui/lmbr_app.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QListWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace lumbra;
+
+namespace {
+
+struct ReportEnded {};
+
+class PrintSetupWindowTest : public lumbra::testing::StartupTest {
+protected:
+    static void SetUpTestSuite() { lumbra::testing::ensureQtApplication(); }
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        documents::SetErrorReportEnding([] { throw ReportEnded{}; });
+        printer.offered = {{"Laser 1", "HPPCL", "LPT1:"}, {"Lumbra PDF", "PDF", "FILE:"}};
+        // Both print what the real surfaces draw: the faces of the font database.
+        std::vector<std::string> faces;
+        for (const QString& family : QFontDatabase::families())
+            faces.push_back(family.toStdString());
+        printer.fonts["Laser 1"] = faces;
+        printer.fonts["Lumbra PDF"] = faces;
+    }
+    void TearDown() override
+    {
+        platform::services().profile = m_previousProfile;
+        documents::SetErrorReportEnding(nullptr);
+        StartupTest::TearDown();
+    }
+    // From here on WIN.INI's device is the platform's default printer, as in the program.
+    void useSystemWinIni()
+    {
+        ::unsetenv(platform::WinIniVariable);
+        m_previousProfile = platform::services().profile;
+        platform::services().profile = &m_systemProfile;
+    }
+
+    lumbra::testing::PrintSetupDouble dialog;
+    ui::LumbraApp app;
+
+private:
+    platform::qt::QtProfileService m_systemProfile;
+    platform::ProfileService* m_previousProfile = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
+{
+    documents::InitApp(app);
+    ASSERT_EQ(documents::Settings().PrinterName, "Laser 1");
+    ASSERT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    const output::Surface* before = output::Output().Printer;
+    ASSERT_NE(before, nullptr);
+    QAction* setup = app.window()->findChild<QAction*>("mnuFilPrintSetup");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->isEnabled());
+
+    useSystemWinIni();
+    const std::string folder = (settings.root / "pdf").string();
+    dialog.choose("Lumbra PDF", folder);
+    setup->trigger();
+
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    EXPECT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+    auto* surface = dynamic_cast<platform::qt::PrinterSurface*>(output::Output().Printer);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->isPdf()) << "a surface of the new printer";
+    EXPECT_GT(output::Output().PrinterDefaultArea.Width, 0);
+    const std::string ini = settings.read("LMBR.INI");
+    EXPECT_NE(ini.find("Printer=Lumbra PDF\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[Print.Lumbra PDF]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PdfFolder=" + folder + "\r\n"), std::string::npos) << ini;
+
+    dialog.cancel();
+    setup->trigger();
+    EXPECT_EQ(output::Output().Printer, surface) << "a cancel keeps the surface";
+}
+
+TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
+{
+    documents::InitApp(app);
+    useSystemWinIni();
+    const std::filesystem::path folder = settings.root / "listings";
+    dialog.choose("Lumbra PDF", folder.string());
+    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
+    ASSERT_TRUE(print->isEnabled());
+
+    lumbra::testing::DialogScript script;
+    script
+        .then([](QDialog& dialog) {
+            lumbra::testing::click(dialog, "cmdSelect");
+            lumbra::testing::click(dialog, "cmdOK");
+        })
+        .then([](QDialog& select) {
+            auto* list = lumbra::testing::control<QListWidget>(select, "lstProc");
+            ASSERT_EQ(list->count(), 2);
+            list->item(1)->setSelected(true);
+            lumbra::testing::click(select, "cmdOK");
+        });
+    print->trigger();
+    EXPECT_EQ(script.shown, (std::vector<std::string>{"LMBRPrint", "LMBRSelectProc"}));
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    const std::filesystem::path pdf = folder / "TWO.BAS.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << "the folder chosen in Print Setup, made when needed";
+    const std::string text = readFile(pdf);
+    EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+    const std::vector<documents::ProcEntry>& procs = documents::Reading().vLmbProc;
+    ASSERT_EQ(procs.size(), 2u);
+    EXPECT_FALSE(procs[0].Selected[documents::Print]);
+    EXPECT_TRUE(procs[1].Selected[documents::Print]);
+    EXPECT_GT(procs[1].PrintedPage, 0) << "Second was printed";
+    EXPECT_EQ(procs[0].PrintedPage, 0) << "First was not";
+}
