@@ -281,6 +281,12 @@ int ProcessCommandLine(AppHost& host)
                 host.showPrintStatus(files.yFile[J] + LineBreak + LineBreak + "Initializing");
             LmbbProcessFile(host, J);
             host.disableControls();
+            // A file that could not be opened was reported; there is nothing of it to print.
+            if (support::Status == support::StatusIOError) {
+                allPrinted = false;
+                support::Status = 0;
+                continue;
+            }
             allPrinted = host.printFile() && allPrinted;
             if (support::Status == support::StatusAborted)
                 break;
