@@ -69,7 +69,7 @@ PainterSurface::FontMeasures& PainterSurface::measures()
     }
     if (m_measures.size() >= MaxFontsMeasured)
         m_measures.erase(m_measures.begin());
-    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}}));
+    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}, {}, false, {}}));
     m_current = m_measures.back().get();
     return *m_current;
 }
@@ -135,14 +135,56 @@ bool PainterSurface::joinRun(const QString& shown)
     return true;
 }
 
+const QGlyphRun* PainterSurface::glyphRun(FontMeasures& font, const QString& text)
+{
+    const auto known = font.runs.constFind(text);
+    if (known != font.runs.constEnd())
+        return &known.value();
+    if (!font.rawTried) {
+        font.rawTried = true;
+        if (!font.font.underline() && !font.font.strikeOut())
+            font.raw = QRawFont::fromFont(QFont(font.font, metricsDevice()));
+    }
+    if (!font.raw.isValid())
+        return nullptr;
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0))
+        return nullptr;
+    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF at(0, 0);
+    for (const QPointF& step : advances) {
+        positions.append(at);
+        at += step;
+    }
+    if (font.runs.size() >= MaxTextsMeasured)
+        font.runs.clear();
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return &font.runs.insert(text, run).value();
+}
+
 void PainterSurface::flushText()
 {
     if (!m_run.active)
         return;
     m_run.active = false;
     QPainter& painter = activePainter();
-    painter.setFont(m_runFont);
     painter.setPen(toQColor(m_runColor));
+    const QFont current = m_font;
+    m_font = m_runFont;
+    m_current = nullptr;
+    const QGlyphRun* run = glyphRun(measures(), m_run.text);
+    m_font = current;
+    m_current = nullptr;
+    if (run != nullptr) {
+        painter.drawGlyphRun(m_run.origin, *run);
+        return;
+    }
+    painter.setFont(m_runFont);
     painter.drawText(m_run.origin, m_run.text);
 }
 

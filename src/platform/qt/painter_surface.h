@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QString>
 
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 
 #include <memory>
 #include <vector>
@@ -100,7 +102,11 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> advances;  // painter units
+        QRawFont raw;                     // the font at the device's resolution, for glyph runs
+        bool rawTried = false;
+        QHash<QString, QGlyphRun> runs;   // texts drawn, shaped once
     };
+    const QGlyphRun* glyphRun(FontMeasures& font, const QString& text);
     const QFontMetricsF& metrics();
     double advance(const QString& text);
     FontMeasures& measures();
