@@ -87,7 +87,10 @@ double PainterSurface::advance(const QString& text)
         return known.value();
     if (font.advances.size() >= MaxTextsMeasured)
         font.advances.clear();
-    const double width = font.metrics.horizontalAdvance(text);
+    // Where texts are drawn as glyph runs, they are measured as the runs are
+    // laid: by the glyphs' own advances, without shaping.
+    const ShapedText* glyphs = joinsTextRuns() ? shaped(font, text) : nullptr;
+    const double width = glyphs != nullptr ? glyphs->width : font.metrics.horizontalAdvance(text);
     font.advances.insert(text, width);
     return width;
 }
@@ -135,7 +138,7 @@ bool PainterSurface::joinRun(const QString& shown)
     return true;
 }
 
-const QGlyphRun* PainterSurface::glyphRun(FontMeasures& font, const QString& text)
+const PainterSurface::ShapedText* PainterSurface::shaped(FontMeasures& font, const QString& text)
 {
     const auto known = font.runs.constFind(text);
     if (known != font.runs.constEnd())
@@ -160,11 +163,12 @@ const QGlyphRun* PainterSurface::glyphRun(FontMeasures& font, const QString& tex
     }
     if (font.runs.size() >= MaxTextsMeasured)
         font.runs.clear();
-    QGlyphRun run;
-    run.setRawFont(font.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    return &font.runs.insert(text, run).value();
+    ShapedText result;
+    result.run.setRawFont(font.raw);
+    result.run.setGlyphIndexes(glyphs);
+    result.run.setPositions(positions);
+    result.width = at.x();
+    return &font.runs.insert(text, result).value();
 }
 
 void PainterSurface::flushText()
@@ -177,11 +181,11 @@ void PainterSurface::flushText()
     const QFont current = m_font;
     m_font = m_runFont;
     m_current = nullptr;
-    const QGlyphRun* run = glyphRun(measures(), m_run.text);
+    const ShapedText* glyphs = shaped(measures(), m_run.text);
     m_font = current;
     m_current = nullptr;
-    if (run != nullptr) {
-        painter.drawGlyphRun(m_run.origin, *run);
+    if (glyphs != nullptr) {
+        painter.drawGlyphRun(m_run.origin, glyphs->run);
         return;
     }
     painter.setFont(m_runFont);
