@@ -2,6 +2,8 @@
 
 #include "engine/basiclan.h"
 #include "engine/project_members.h"
+#include "engine/state.h"
+#include "engine/text_check.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -99,6 +101,18 @@ private:
     platform::MessageService* m_previous;
 };
 
+// --indent-bodies for the run; the engine's setting is put back afterwards.
+class ScopedBodyIndent {
+public:
+    explicit ScopedBodyIndent(bool on) : m_previous(Bab.IndentProcedureBodies) { Bab.IndentProcedureBodies = on; }
+    ~ScopedBodyIndent() { Bab.IndentProcedureBodies = m_previous; }
+    ScopedBodyIndent(const ScopedBodyIndent&) = delete;
+    ScopedBodyIndent& operator=(const ScopedBodyIndent&) = delete;
+
+private:
+    bool m_previous;
+};
+
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -111,9 +125,9 @@ void reportFileError(const std::string& path, const SourceFileError& error, std:
     err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
 }
 
-// The file named on the command line, opened once; "-" and /dev/stdin are
-// standard input. Nothing when it cannot be opened (the reason is on err).
-std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
+}  // namespace
+
+std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err)
 {
     try {
         if (path == "-" || path == "/dev/stdin")
@@ -124,6 +138,8 @@ std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The text of one record as --text writes it, without its line end.
 void appendRecord(const SourceStore& store, const Record& record, std::string& line)
@@ -176,12 +192,7 @@ bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& s
     return complete;
 }
 
-namespace {
-
-// Dialect of a file: the forced one, else what its first line says, else the
-// default. Empty when the file is refused (binary or unreadable; the reason has
-// been shown).
-std::string chooseDialect(SourceFile& file, const std::string& forced)
+std::string TextDialect(SourceFile& file, const std::string& forced)
 {
     if (!forced.empty())
         return forced;
@@ -195,18 +206,20 @@ std::string chooseDialect(SourceFile& file, const std::string& forced)
     return detected == "3" || detected == "4" ? detected : DefaultDialect;
 }
 
-bool isProjectFile(const std::string& path)
+bool IsProjectFileName(const std::string& path)
 {
     const std::string ext = upper(std::filesystem::path(path).extension().string());
     return ext == ".MAK" || ext == ".VBP";
 }
 
+namespace {
+
 bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
-    std::optional<SourceFile> file = openSource(path, err);
+    std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return false;
-    const std::string dialect = chooseDialect(*file, forcedDialect);
+    const std::string dialect = TextDialect(*file, forcedDialect);
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
@@ -220,7 +233,7 @@ bool reindentSource(const std::string& path, const std::string& forcedDialect, s
 
 bool reindentFile(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
-    if (!isProjectFile(path))
+    if (!IsProjectFileName(path))
         return reindentSource(path, forcedDialect, out, err);
     std::vector<std::string> members;
     try {
@@ -366,9 +379,20 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 
     std::string dialect;
     std::vector<std::string> files;
+    bool indentBodies = false;
+    std::optional<TextCheckMode> checkMode;
     for (const std::string& a : args) {
         std::error_code ec;
-        if (a.rfind("--dialect=", 0) == 0) {
+        if (a == "--indent-bodies") {
+            indentBodies = true;
+        } else if (a == "--check" || a == "--in-place") {
+            const TextCheckMode mode = a == "--check" ? TextCheckMode::Check : TextCheckMode::InPlace;
+            if (checkMode && *checkMode != mode) {
+                err << "lmbr: --check and --in-place cannot be given together\n";
+                return ExitUsage;
+            }
+            checkMode = mode;
+        } else if (a.rfind("--dialect=", 0) == 0) {
             dialect = a.substr(10);
             if (dialect != "3" && dialect != "4") {
                 err << "lmbr: --dialect must be 3 or 4\n";
@@ -402,6 +426,13 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
         Status = Reason = 0;
     }
 
+    const ScopedBodyIndent bodies(indentBodies);
+    if (checkMode) {
+        TextCheckTally tally;
+        for (const std::string& file : files)
+            CheckReindented(file, dialect, *checkMode, tally, err);
+        return TextCheckStatus(*checkMode, tally);
+    }
     bool ok = true;
     for (const std::string& file : files) {
         ok = WriteReindented(file, dialect, out, err) && ok;

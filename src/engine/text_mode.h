@@ -7,6 +7,8 @@
 #include "engine/store.h"
 
 #include <array>
+#include <iosfwd>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -47,6 +49,17 @@ private:
 // command line is wrong. "-" and /dev/stdin name standard input.
 int RunTextMode(const std::vector<std::string>& args, const std::string& programDirectory, std::ostream& out,
                 std::ostream& err);
+
+// The file named on the command line, opened once; "-" and /dev/stdin are
+// standard input. Nothing when it cannot be opened (the reason is on err).
+std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err);
+
+// Dialect of a file: the forced one, else what its first line says, else "3".
+// Empty when the file is refused (binary or unreadable; the reason has been shown).
+std::string TextDialect(SourceFile& file, const std::string& forced);
+
+// A project file (.MAK, .VBP) by its name: --text reads its members instead.
+bool IsProjectFileName(const std::string& path);
 
 // What --text does with one source file: reads it whole into the store (made
 // afresh) in dialect "3" or "4" and writes it re-indented, line by line, to
