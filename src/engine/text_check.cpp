@@ -58,7 +58,10 @@ std::optional<Reindented> reindentWhole(const std::string& path, const std::stri
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return std::nullopt;
-    const std::string dialect = TextDialect(*file, dialectChoice);
+    // A binary file is refused even in a forced dialect: its bytes are not lines to re-indent.
+    std::string dialect = TextDialect(*file, "");
+    if (!dialect.empty() && !dialectChoice.empty())
+        dialect = dialectChoice;
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return std::nullopt;
