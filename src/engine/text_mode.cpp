@@ -61,8 +61,10 @@ const char* const HelpText =
     "\n"
     "--text writes every line with 4 blanks for each indentation level followed\n"
     "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
-    "as the file's first line does. A file that cannot be read is reported on\n"
-    "standard error and the exit status is 1; a wrong command line gives 2.\n";
+    "as the file's first line does. FILE - reads standard input. Only regular\n"
+    "files are read. A file that cannot be read, or standard output that cannot\n"
+    "be written, is reported on standard error and the exit status is 1; a wrong\n"
+    "command line gives 2.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
 
