@@ -2,7 +2,6 @@
 
 #include "engine/project_members.h"
 #include "engine/text_mode.h"
-#include "support/status.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,9 +17,6 @@
 
 namespace lumbra::engine {
 namespace {
-
-using support::Reason;
-using support::Status;
 
 constexpr int CheckFoundChanges = 1;
 constexpr int CheckFailed = 2;
@@ -156,17 +152,12 @@ bool writeAll(int fd, const std::string& text)
 void CheckReindented(const std::string& path, const std::string& dialectChoice, TextCheckMode mode,
                      TextCheckTally& tally, std::ostream& err)
 {
-    try {
+    const bool finished = GuardTextFile(path, err, [&] {
         checkFile(path, dialectChoice, mode, tally, err);
-        return;
-    } catch (const support::ApplicationError&) {
-        err << "lmbr: " << path << ": stopped by an internal error, Status=" << support::n(Status)
-            << " Reason=" << support::n(Reason) << '\n';
-    } catch (const support::PlatformError& e) {
-        err << "lmbr: " << path << ": " << e.text << '\n';
-    }
-    Status = Reason = 0;
-    tally.Failed = true;
+        return true;
+    });
+    if (!finished)
+        tally.Failed = true;  // stopped by an internal or platform error, reported on err
 }
 
 int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally)

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -358,10 +359,15 @@ bool IsTextModeCommand(const std::vector<std::string>& args)
 
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err)
 {
+    return GuardTextFile(path, err, [&] { return reindentFile(path, dialectChoice, out, err); });
+}
+
+bool GuardTextFile(const std::string& path, std::ostream& err, const std::function<bool()>& work)
+{
     StreamMessages messages(err);
     ScopedMessages scope(&messages);
     try {
-        return reindentFile(path, dialectChoice, out, err);
+        return work();
     } catch (const support::ApplicationError&) {
         err << "lmbr: " << path << ": stopped by an internal error, Status=" << support::n(Status)
             << " Reason=" << support::n(Reason) << '\n';

@@ -7,6 +7,7 @@
 #include "engine/store.h"
 
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <streambuf>
@@ -77,5 +78,10 @@ bool ReindentText(std::string bytes, const std::string& dialect, std::string& te
 // The text of one file re-indented, as --text writes it; used by the tests and
 // the benchmarks. Reading errors are reported on err; returns false after one.
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);
+
+// Runs one named file's work with messages going to err. An internal error or
+// a platform error stopping it is reported on err as "lmbr: PATH: ..." and
+// gives false; otherwise the work's own result.
+bool GuardTextFile(const std::string& path, std::ostream& err, const std::function<bool()>& work);
 
 }  // namespace lumbra::engine

@@ -5,10 +5,12 @@
 #include "engine/basiclan.h"
 #include "engine/text_check.h"
 #include "engine/text_mode.h"
+#include "text_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,18 +33,22 @@ const std::string TidyBodies = "Sub A ()\r\n    Do\r\n        x = 1\r\n    Loop\
 
 class TextCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { freshFolder(); }
+    void TearDown() override { removeFolder(); }
+
+    // A new empty folder for the next case; the one before is removed.
+    void freshFolder()
     {
-        m_dir = fs::temp_directory_path() /
-                ("lumbra_text_check_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        removeFolder();
+        std::string pattern = (fs::temp_directory_path() / "lumbra_text_check_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
     }
-    void TearDown() override
+    void removeFolder()
     {
         std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -63,12 +69,7 @@ protected:
 
     int run(const std::vector<std::string>& args)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = engine::RunTextMode(args, LUMBRA_DATA_DIR "/", out, err);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
+        return runTextMode(args, m_out, m_err);
     }
 
     // The folder's entries: a temporary file left behind would show here.
@@ -112,7 +113,7 @@ TEST_F(TextCheckTest, ExitStatusesAndWhatIsNamedOrRewritten)
         {"inPlaceLineEnds", {"--in-place"}, {{"A.BAS", "x = 1\ny = 2\r\n"}}, 0, {}, {"x = 1\ny = 2\n"}},
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshFolder();
         std::vector<std::string> args = {"--text"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         for (const auto& [name, bytes] : c.files) {
@@ -173,7 +174,7 @@ TEST_F(TextCheckTest, AFileThatCouldNotBeReadWholeIsNeverTouched)
     };
     for (const Case& c : cases) {
         for (const char* mode : {"--in-place", "--check"}) {
-            SetUp();
+            freshFolder();
             const std::string file = put(c.file, c.bytes);
             ::chmod(file.c_str(), 0640);
             struct stat before {};
@@ -195,7 +196,7 @@ TEST_F(TextCheckTest, AFileThatCouldNotBeReadWholeIsNeverTouched)
 TEST_F(TextCheckTest, ARewrittenFileKeepsItsModeAndItsLink)
 {
     for (const mode_t mode : {mode_t{0600}, mode_t{0644}, mode_t{0750}, mode_t{0444}}) {
-        SetUp();
+        freshFolder();
         const std::string file = put("A.BAS", Untidy);
         ASSERT_EQ(::chmod(file.c_str(), mode), 0);
         fs::create_symlink("A.BAS", m_dir / "LINK.BAS");
