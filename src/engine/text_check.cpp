@@ -180,12 +180,20 @@ bool ReplaceFileText(const std::string& path, const std::string& text, std::ostr
         err << "lmbr: " << path << ": not rewritten: " << (ec ? ec.message() : std::strerror(errno)) << '\n';
         return false;
     }
+    // A file without write permission is one the user keeps from being changed
+    // (a source-control checkout marks files so): it is left as it is.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        err << "lmbr: " << path << ": not rewritten: the file is read-only\n";
+        return false;
+    }
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".lmbr-XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         err << "lmbr: " << path << ": not rewritten: no temporary file beside it: " << std::strerror(errno) << '\n';
         return false;
     }
+    // The owner is kept where the system lets us (as the superuser); the mode always.
+    [[maybe_unused]] const int owned = ::fchown(fd, info.st_uid, info.st_gid);
     bool ok = writeAll(fd, text) && ::fchmod(fd, info.st_mode & 07777) == 0 && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {

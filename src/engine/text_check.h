@@ -31,8 +31,9 @@ int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally);
 
 // Writes text over the file at path through a temporary file in the same folder
 // and a rename, so that the file is either as it was or wholly new; the new file
-// keeps the old one's mode, and a symbolic link keeps pointing at it. False
-// (the reason on err) when it could not: the file is then untouched.
+// keeps the old one's mode, and a symbolic link keeps pointing at it. A file
+// without write permission is refused. False (the reason on err) when it
+// could not: the file is then untouched.
 bool ReplaceFileText(const std::string& path, const std::string& text, std::ostream& err);
 
 }  // namespace lumbra::engine

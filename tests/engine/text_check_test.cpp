@@ -195,7 +195,7 @@ TEST_F(TextCheckTest, AFileThatCouldNotBeReadWholeIsNeverTouched)
 
 TEST_F(TextCheckTest, ARewrittenFileKeepsItsModeAndItsLink)
 {
-    for (const mode_t mode : {mode_t{0600}, mode_t{0644}, mode_t{0750}, mode_t{0444}}) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0644}, mode_t{0750}, mode_t{0604}}) {
         freshFolder();
         const std::string file = put("A.BAS", Untidy);
         ASSERT_EQ(::chmod(file.c_str(), mode), 0);
@@ -207,6 +207,17 @@ TEST_F(TextCheckTest, ARewrittenFileKeepsItsModeAndItsLink)
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
     }
+}
+
+TEST_F(TextCheckTest, AReadOnlyFileIsNotRewritten)
+{
+    const std::string file = put("A.BAS", Untidy);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(run({"--text", "--in-place", file}), 1);
+    EXPECT_EQ(m_err, "lmbr: " + file + ": not rewritten: the file is read-only\n");
+    EXPECT_EQ(contents(file), Untidy);
+    EXPECT_EQ(entries(), std::vector<std::string>{"A.BAS"});
+    EXPECT_EQ(run({"--text", "--check", file}), 1) << "checking needs no write permission";
 }
 
 TEST_F(TextCheckTest, AProjectIsNeverRewrittenItsMembersAre)
