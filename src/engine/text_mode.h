@@ -47,7 +47,8 @@ private:
 // Runs the mode the arguments ask for. The keyword file is looked for from
 // programDirectory (FindKeyWordFile). Returns the exit status: 0 done, 1 a file
 // could not be read or out could not be written (the reason is on err), 2 the
-// command line is wrong. "-" and /dev/stdin name standard input.
+// command line is wrong. "-" and /dev/stdin name standard input. With --check
+// or --in-place the status is TextCheckStatus's (engine/text_check.h).
 int RunTextMode(const std::vector<std::string>& args, const std::string& programDirectory, std::ostream& out,
                 std::ostream& err);
 
