@@ -354,8 +354,10 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size)
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
 {
-    return std::any_of(args.begin(), args.end(),
-                       [](const std::string& a) { return a == "--text" || a == "--help" || a == "--version"; });
+    // --check and --in-place without --text still mean text mode: never a print.
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--text" || a == "--help" || a == "--version" || a == "--check" || a == "--in-place";
+    });
 }
 
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err)

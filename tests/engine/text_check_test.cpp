@@ -141,6 +141,16 @@ TEST_F(TextCheckTest, ExitStatusesAndWhatIsNamedOrRewritten)
     }
 }
 
+TEST_F(TextCheckTest, CheckAndInPlaceMeanTextModeEvenWithoutText)
+{
+    // Without --text the file would otherwise go to the printer.
+    EXPECT_TRUE(engine::IsTextModeCommand({"--check", "A.BAS"}));
+    EXPECT_TRUE(engine::IsTextModeCommand({"--in-place", "A.BAS"}));
+    const std::string file = put("A.BAS", Untidy);
+    EXPECT_EQ(run({"--in-place", file}), 0) << m_err;
+    EXPECT_EQ(contents(file), Tidy);
+}
+
 TEST_F(TextCheckTest, WrongCommandLinesExitWithTwo)
 {
     put("A.BAS", Untidy);
