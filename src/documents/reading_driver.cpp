@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "documents/settings.h"
 #include "engine/analysis.h"
+#include "engine/state.h"
 #include "engine/store.h"
 #include "support/logging.h"
 #include "support/messages.h"
@@ -160,6 +161,7 @@ bool readOneUnit(RecordLabelView* label)
     SourceStore& store = app.Store;
     const int32_t firstNew = store.RecordCount + 1;
     const int32_t firstToken = store.TokenCount + 1;
+    engine::Bab.IndentProcedureBodies = Settings().IndentProcedureBodies;  // taken at the file's first unit
     engine::BabParseRecord(*app.InputFile, store);
     if (support::Status == support::StatusEndOfFile)
         support::Status = 0;

@@ -288,6 +288,7 @@ void readStartupSettings(const StartupValues& values)
     settings.FileExtProject = readExtensions("ProjectExt", "MAK");
     readFormat(Display);
     readFormat(Print);
+    settings.IndentProcedureBodies = logicalRead("Format", "IndentProcedureBodies", false, WriteBack::WhenFalse);
 
     settings.HeadingOptions = HeadingOptions{};
     support::IfbGetStringPrivate(printerSection(), "OptionalHeading", "", settings.HeadingOptions.OptionalHeading,

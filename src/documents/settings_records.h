@@ -161,6 +161,9 @@ struct SettingsState {
 
     PerMedium<documents::ColumnSettings> ColumnSettings;
     PerMedium<documents::FormatOptions> FormatOptions;
+    // [Format] IndentProcedureBodies: one value for both media, since the
+    // analysis computes the levels once per file.
+    bool IndentProcedureBodies = false;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
     ElementTable Elements;         // names set; attributes filled by the start-up reading

@@ -66,6 +66,7 @@ void writeFormatSettings()
         storeLogical("Format", mediumKey("ContinueGenerate", medium), format.ContinueGenerate);
         storeLogical("Format", mediumKey("ContinueHonor", medium), format.ContinueHonor);
     }
+    storeLogical("Format", "IndentProcedureBodies", Settings().IndentProcedureBodies);
 }
 
 void writeViewSettings()

@@ -299,11 +299,31 @@ int32_t lastReadRecord(const SourceFile& file, const SourceStore& store)
     return file.atEnd() ? store.RecordCount - 1 : store.RecordCount;
 }
 
+// The level a record inside the body gets: one deeper than the block level
+// when bodies are indented. IndentLevel itself stays as without the setting, so
+// every other line keeps its level and the repair at 0 still holds the body's level.
+int16_t bodyLevel()
+{
+    const FileAnalysis& file = Bab.File;
+    return static_cast<int16_t>(file.IndentLevel + (file.IndentBodies && file.InProcedureBody ? 1 : 0));
+}
+
 // A unit cut short by a reading error: its records (the substitute included) get the current level.
 void stampUnfinishedUnit(SourceStore& store, int32_t firstRecord)
 {
     for (int32_t r = firstRecord; r < store.RecordCount; ++r)
-        store.Records[static_cast<size_t>(r)].Indent = Bab.File.IndentLevel;
+        store.Records[static_cast<size_t>(r)].Indent = bodyLevel();
+}
+
+// True when a statement of the unit after its first code statement ends a
+// procedure ("Sub A(): End Sub"): the head then opens no body.
+bool closesOnSameLine(const SourceStore& store, int32_t firstCode)
+{
+    for (int32_t s = firstCode + 1; s <= store.StatementCount; ++s) {
+        if (store.Statements[static_cast<size_t>(s)].Class == StatementClass::ProcedureEnd)
+            return true;
+    }
+    return false;
 }
 
 void analyseRecords(SourceStore& store, int32_t record)
@@ -368,12 +388,18 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
             internalError("BabParseRecord", "Indent-level < 0.");
         }
     }
+    // A procedure's head and its end lie outside the body; the comments above
+    // the end are inside it, those above a head belong to the head.
+    const bool head = st.Class == StatementClass::ProcedureStart;
+    const bool end = st.Class == StatementClass::ProcedureEnd;
     for (int32_t r = firstRecord; r <= l; ++r) {
         Record& rec = store.Records[static_cast<size_t>(r)];
-        rec.Indent = file.IndentLevel;
+        rec.Indent = head || (end && r >= c) ? file.IndentLevel : bodyLevel();
         if (r < c)
             rec.TiedTo = static_cast<int16_t>(c);
     }
+    if (end)
+        file.InProcedureBody = false;
     if (st.Flags & StatementFlags::Indent) {
         const Statement& lastSt = store.Statements[static_cast<size_t>(store.StatementCount)];
         if (firstCode == store.StatementCount ||
@@ -381,9 +407,11 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
             ++file.IndentLevel;
         else
             st.Flags &= ~StatementFlags::Indent;  // closed on the same line, or a single-line If
-    } else if (st.Class == StatementClass::ProcedureStart) {
+    } else if (head) {
         file.IndentLevel = 0;
     }
+    if (head)
+        file.InProcedureBody = !closesOnSameLine(store, firstCode);
 }
 
 }  // namespace
@@ -399,8 +427,10 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
     }
     const int32_t firstRecord = store.RecordCount + 1;
     const int32_t firstStatement = store.StatementCount + 1;
-    if (firstRecord == 1)
+    if (firstRecord == 1) {
         Bab.File = FileAnalysis{};
+        Bab.File.IndentBodies = Bab.IndentProcedureBodies;
+    }
 
     int32_t c = 0;
     for (;;) {
@@ -417,7 +447,7 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
         analyseRecords(store, c);
         rec.FirstStatement = static_cast<int16_t>(s);
         rec.LastStatement = store.StatementCount;
-        rec.Indent = Bab.File.IndentLevel;
+        rec.Indent = bodyLevel();
         if (file.atEnd())
             return;  // a unit of comment records only
     }

@@ -53,6 +53,8 @@ public:
     static SourceFile openStandardInput(std::string name);
 
     const std::string& name() const { return m_name; }
+    // Every byte read so far: the whole source once reading has reached its end.
+    const std::string& bytes() const { return m_bytes; }
     bool atEnd() const { return m_position >= m_bytes.size() && m_fd < 0 && m_error == 0; }
     // The next record without its line end; valid until the next call. A record
     // longer than maxLength comes back as its first maxLength + 1 bytes, and the

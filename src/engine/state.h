@@ -17,6 +17,8 @@ struct FileAnalysis {
     int16_t IndentLevel = 0;        // the level the next unit's records get
     bool AtFileHead = true;         // still reading the file's VERSION header lines
     bool InFormDefinition = false;  // inside the form-definition block (the tokenizer reads it too)
+    bool IndentBodies = false;      // IndentProcedureBodies as it was when the file's first unit was read
+    bool InProcedureBody = false;   // between a procedure's head and its end
     int32_t recordCounter = 0;      // records appended so far (restarts when RecordCount is 0)
 };
 
@@ -33,6 +35,10 @@ struct BabShared {
     // are not keywords, so a miss must be cheap.
     std::vector<int16_t> KeyWordSlots;
     bool FixUpTrapsEnabled = false;    // show and raise internal errors instead of repairing them quietly
+    // Procedure bodies one level deeper; set by the caller before a file's
+    // first unit is read (the reading driver from the settings, --text from
+    // --indent-bodies) and taken for the whole file.
+    bool IndentProcedureBodies = false;
     FileAnalysis File;
     std::vector<Token> Scratch;        // the record being split, from index 1
 };

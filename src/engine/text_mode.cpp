@@ -2,6 +2,8 @@
 
 #include "engine/basiclan.h"
 #include "engine/project_members.h"
+#include "engine/state.h"
+#include "engine/text_check.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -30,7 +33,8 @@ constexpr int ExitWriteError = 1;
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
     "       lmbr --pdf=DIR FILE...\n"
-    "       lmbr --text [--dialect=3|4] FILE...\n"
+    "       lmbr --text [--dialect=3|4] [--indent-bodies] [--check | --in-place]\n"
+    "                   FILE...\n"
     "       lmbr --help | --version\n"
     "\n"
     "Lumbra for Visual Basic shows and prints Visual Basic 3 and 4 source (code\n"
@@ -45,6 +49,15 @@ const char* const HelpText =
     "                      code and form files in turn\n"
     "  --dialect=3|4       with --text: read the files as Visual Basic 3 or 4\n"
     "                      (default: as the file's first line says, else 3)\n"
+    "  --indent-bodies     with --text: procedure bodies one level deeper\n"
+    "  --check             with --text: write nothing; name on standard error each\n"
+    "                      file whose indentation would change; the exit status\n"
+    "                      is 0 when none would, 1 when one would, 2 on errors\n"
+    "  --in-place          with --text: rewrite each file whose text would change\n"
+    "                      (through a temporary file and a rename, the mode kept);\n"
+    "                      a file that could not be read whole, or is read-only,\n"
+    "                      is left as it is;\n"
+    "                      a project's member files are rewritten, never the project\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -101,6 +114,18 @@ private:
     platform::MessageService* m_previous;
 };
 
+// --indent-bodies for the run; the engine's setting is put back afterwards.
+class ScopedBodyIndent {
+public:
+    explicit ScopedBodyIndent(bool on) : m_previous(Bab.IndentProcedureBodies) { Bab.IndentProcedureBodies = on; }
+    ~ScopedBodyIndent() { Bab.IndentProcedureBodies = m_previous; }
+    ScopedBodyIndent(const ScopedBodyIndent&) = delete;
+    ScopedBodyIndent& operator=(const ScopedBodyIndent&) = delete;
+
+private:
+    bool m_previous;
+};
+
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -113,9 +138,9 @@ void reportFileError(const std::string& path, const SourceFileError& error, std:
     err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
 }
 
-// The file named on the command line, opened once; "-" and /dev/stdin are
-// standard input. Nothing when it cannot be opened (the reason is on err).
-std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
+}  // namespace
+
+std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err)
 {
     try {
         if (path == "-" || path == "/dev/stdin")
@@ -126,6 +151,8 @@ std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The text of one record as --text writes it, without its line end.
 void appendRecord(const SourceStore& store, const Record& record, std::string& line)
@@ -178,12 +205,7 @@ bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& s
     return complete;
 }
 
-namespace {
-
-// Dialect of a file: the forced one, else what its first line says, else the
-// default. Empty when the file is refused (binary or unreadable; the reason has
-// been shown).
-std::string chooseDialect(SourceFile& file, const std::string& forced)
+std::string TextDialect(SourceFile& file, const std::string& forced)
 {
     if (!forced.empty())
         return forced;
@@ -197,18 +219,20 @@ std::string chooseDialect(SourceFile& file, const std::string& forced)
     return detected == "3" || detected == "4" ? detected : DefaultDialect;
 }
 
-bool isProjectFile(const std::string& path)
+bool IsProjectFileName(const std::string& path)
 {
     const std::string ext = upper(std::filesystem::path(path).extension().string());
     return ext == ".MAK" || ext == ".VBP";
 }
 
+namespace {
+
 bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
-    std::optional<SourceFile> file = openSource(path, err);
+    std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return false;
-    const std::string dialect = chooseDialect(*file, forcedDialect);
+    const std::string dialect = TextDialect(*file, forcedDialect);
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
@@ -222,7 +246,7 @@ bool reindentSource(const std::string& path, const std::string& forcedDialect, s
 
 bool reindentFile(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
-    if (!isProjectFile(path))
+    if (!IsProjectFileName(path))
         return reindentSource(path, forcedDialect, out, err);
     std::vector<std::string> members;
     try {
@@ -330,16 +354,23 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size)
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
 {
-    return std::any_of(args.begin(), args.end(),
-                       [](const std::string& a) { return a == "--text" || a == "--help" || a == "--version"; });
+    // --check and --in-place without --text still mean text mode: never a print.
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--text" || a == "--help" || a == "--version" || a == "--check" || a == "--in-place";
+    });
 }
 
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err)
 {
+    return GuardTextFile(path, err, [&] { return reindentFile(path, dialectChoice, out, err); });
+}
+
+bool GuardTextFile(const std::string& path, std::ostream& err, const std::function<bool()>& work)
+{
     StreamMessages messages(err);
     ScopedMessages scope(&messages);
     try {
-        return reindentFile(path, dialectChoice, out, err);
+        return work();
     } catch (const support::ApplicationError&) {
         err << "lmbr: " << path << ": stopped by an internal error, Status=" << support::n(Status)
             << " Reason=" << support::n(Reason) << '\n';
@@ -368,9 +399,20 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 
     std::string dialect;
     std::vector<std::string> files;
+    bool indentBodies = false;
+    std::optional<TextCheckMode> checkMode;
     for (const std::string& a : args) {
         std::error_code ec;
-        if (a.rfind("--dialect=", 0) == 0) {
+        if (a == "--indent-bodies") {
+            indentBodies = true;
+        } else if (a == "--check" || a == "--in-place") {
+            const TextCheckMode mode = a == "--check" ? TextCheckMode::Check : TextCheckMode::InPlace;
+            if (checkMode && *checkMode != mode) {
+                err << "lmbr: --check and --in-place cannot be given together\n";
+                return ExitUsage;
+            }
+            checkMode = mode;
+        } else if (a.rfind("--dialect=", 0) == 0) {
             dialect = a.substr(10);
             if (dialect != "3" && dialect != "4") {
                 err << "lmbr: --dialect must be 3 or 4\n";
@@ -404,6 +446,13 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
         Status = Reason = 0;
     }
 
+    const ScopedBodyIndent bodies(indentBodies);
+    if (checkMode) {
+        TextCheckTally tally;
+        for (const std::string& file : files)
+            CheckReindented(file, dialect, *checkMode, tally, err);
+        return TextCheckStatus(*checkMode, tally);
+    }
     bool ok = true;
     for (const std::string& file : files) {
         ok = WriteReindented(file, dialect, out, err) && ok;

@@ -7,6 +7,9 @@
 #include "engine/store.h"
 
 #include <array>
+#include <functional>
+#include <iosfwd>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -44,9 +47,21 @@ private:
 // Runs the mode the arguments ask for. The keyword file is looked for from
 // programDirectory (FindKeyWordFile). Returns the exit status: 0 done, 1 a file
 // could not be read or out could not be written (the reason is on err), 2 the
-// command line is wrong. "-" and /dev/stdin name standard input.
+// command line is wrong. "-" and /dev/stdin name standard input. With --check
+// or --in-place the status is TextCheckStatus's (engine/text_check.h).
 int RunTextMode(const std::vector<std::string>& args, const std::string& programDirectory, std::ostream& out,
                 std::ostream& err);
+
+// The file named on the command line, opened once; "-" and /dev/stdin are
+// standard input. Nothing when it cannot be opened (the reason is on err).
+std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err);
+
+// Dialect of a file: the forced one, else what its first line says, else "3".
+// Empty when the file is refused (binary or unreadable; the reason has been shown).
+std::string TextDialect(SourceFile& file, const std::string& forced);
+
+// A project file (.MAK, .VBP) by its name: --text reads its members instead.
+bool IsProjectFileName(const std::string& path);
 
 // What --text does with one source file: reads it whole into the store (made
 // afresh) in dialect "3" or "4" and writes it re-indented, line by line, to
@@ -64,5 +79,10 @@ bool ReindentText(std::string bytes, const std::string& dialect, std::string& te
 // The text of one file re-indented, as --text writes it; used by the tests and
 // the benchmarks. Reading errors are reported on err; returns false after one.
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);
+
+// Runs one named file's work with messages going to err. An internal error or
+// a platform error stopping it is reported on err as "lmbr: PATH: ..." and
+// gives false; otherwise the work's own result.
+bool GuardTextFile(const std::string& path, std::ostream& err, const std::function<bool()>& work);
 
 }  // namespace lumbra::engine

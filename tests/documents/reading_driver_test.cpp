@@ -4,6 +4,7 @@
 #include "documents/reading_fixture.h"
 
 #include "corpus_files.h"
+#include "engine/state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,6 +123,24 @@ TEST_F(ReadingTest, TabsInTheIndentationBecomeEightBlanksEach)
     };
     EXPECT_EQ(lead(2), std::string(10, ' '));
     EXPECT_EQ(lead(3), std::string(16, ' '));
+}
+
+TEST_F(ReadingTest, TheSettingIndentsProcedureBodiesAndLeavesTheIndexAsItIs)
+{
+    const std::string text = "Dim A\r\nSub Main ()\r\nIf A Then\r\nA = 1\r\nEnd If\r\nEnd Sub\r\n";
+    for (const bool on : {false, true}) {
+        documents::Settings().IndentProcedureBodies = on;
+        open(text);
+        readAll();
+        const engine::SourceStore& store = App().Store;
+        std::vector<int> levels;
+        for (int r = 1; r <= 6; ++r)
+            levels.push_back(store.Records[static_cast<size_t>(r)].Indent);
+        EXPECT_EQ(levels, on ? (std::vector<int>{0, 0, 1, 2, 1, 0}) : (std::vector<int>{0, 0, 0, 1, 0, 0})) << on;
+        EXPECT_EQ(entries(), (Entries{{"<Declarations>", 1}, {"Main", 2}})) << on;
+    }
+    documents::Settings().IndentProcedureBodies = false;
+    engine::Bab.IndentProcedureBodies = false;
 }
 
 TEST_F(ReadingTest, ReadsOnlyAsFarAsAskedAndTheListKeepsItsMoreItem)

@@ -109,6 +109,7 @@ TEST_F(SettingsTest, FirstRunWritesEverySettingAndSecondRunReadsItBack)
     for (std::size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1))
         ASSERT_EQ(first[at - 1], '\r') << "every line ends with CR LF";
     EXPECT_EQ(stored("Format", "ProcSkip.Display"), "N");
+    EXPECT_EQ(stored("Format", "IndentProcedureBodies"), "No");
     EXPECT_EQ(stored("Display", "Color.Foreground.Comments"), "&H8000&");
     EXPECT_EQ(stored("Display", "Color.Foreground.KeyWords"), "&HFF0000&");
     EXPECT_EQ(stored("Display", "Color.Background.Literals"), "&HFFFFFF&");
@@ -128,6 +129,7 @@ TEST_F(SettingsTest, FirstRunWritesEverySettingAndSecondRunReadsItBack)
     const SettingsState& second = Settings();
     EXPECT_EQ(second.ColumnSettings, firstRun.ColumnSettings);
     EXPECT_EQ(second.FormatOptions, firstRun.FormatOptions);
+    EXPECT_EQ(second.IndentProcedureBodies, firstRun.IndentProcedureBodies);
     EXPECT_EQ(second.ViewOptions, firstRun.ViewOptions);
     EXPECT_EQ(second.ProcContents, firstRun.ProcContents);
     EXPECT_EQ(second.Elements, firstRun.Elements);
@@ -160,6 +162,8 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
          [&] { return flag(s.FormatOptions[Display].SeparatorBold); }, "on"},
         {"LowerCaseNo", "Format", "ConnectControls.Print", "no",
          [&] { return flag(s.FormatOptions[Print].ConnectControls); }, "off"},
+        {"IndentProcedureBodies", "Format", "IndentProcedureBodies", "Yes",
+         [&] { return flag(s.IndentProcedureBodies); }, "on"},
         {"ProcSkipColumn", "Format", "ProcSkip.Display", "C",
          [&] { return std::string(1, s.FormatOptions[Display].ProcSkip); }, "C"},
         {"GreenIsNotNegative", "Display", "Color.Foreground.Identifiers", "&H8000&",
@@ -321,6 +325,7 @@ TEST_F(SettingsTest, GroupWritersStoreWhatTheDialogsChanged)
     s.FormatOptions[Print].IndentAmount = 2;
     s.FormatOptions[Display].ProcSkip = 'P';
     s.FormatOptions[Print].ContinueHonor = false;
+    s.IndentProcedureBodies = true;
     s.DialectOptions.AutoDetect = false;
     s.FileExtCode = "BASVB ";
     s.Elements[Literals].Attributes[Display].ForeColor = Rgb(255, 0, 0);
@@ -332,6 +337,7 @@ TEST_F(SettingsTest, GroupWritersStoreWhatTheDialogsChanged)
     EXPECT_EQ(stored("Format", "IndentAmount.Print"), "2");
     EXPECT_EQ(stored("Format", "ProcSkip.Display"), "P");
     EXPECT_EQ(stored("Format", "ContinueHonor.Print"), "No");
+    EXPECT_EQ(stored("Format", "IndentProcedureBodies"), "Yes");
     EXPECT_EQ(stored("Dialect", "Detect"), "MANUAL");
     EXPECT_EQ(stored("Files", "BasicExt"), "BAS VB");
     EXPECT_EQ(stored("Display", "Color.Foreground.Literals"), "&HFF&");

@@ -5,6 +5,8 @@
 // dialect found agrees with the kind of file the corpus's manifest lists.
 #include "doubles/message_sink.h"
 #include "engine/basiclan.h"
+#include "engine/state.h"
+#include "engine/text_check.h"
 #include "engine/text_mode.h"
 #include "support/status.h"
 
@@ -271,6 +273,52 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
                 percent(agreed, compared), compared, table.size(), percent(agreedInside, comparedInside),
                 comparedInside);
     EXPECT_GT(compared, 0);
+}
+
+// With procedure bodies indented: a second pass gives the first pass's text,
+// each line is as deep as without the setting or one level deeper, and
+// --check finds nothing left to change in the output.
+TEST_F(CorpusTest, BodiesIndentedAreStableAndOneLevelDeeperAtMost)
+{
+    struct Restore {
+        ~Restore() { engine::Bab.IndentProcedureBodies = false; }
+    } restore;
+    const auto indentOf = [](const std::string& line) { return line.find_first_not_of(' '); };
+    int deeper = 0;
+    int compared = 0;
+    int agreed = 0;
+    for (const fs::path& path : m_files) {
+        SCOPED_TRACE(relative(path));
+        std::string errors;
+        engine::Bab.IndentProcedureBodies = false;
+        const std::vector<std::string> plain = splitLines(reindent(path, errors));
+        engine::Bab.IndentProcedureBodies = true;
+        const std::string once = reindent(path, errors);
+        EXPECT_TRUE(errors.empty()) << errors;
+        const std::vector<std::string> bodies = splitLines(once);
+        ASSERT_EQ(plain.size(), bodies.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i].empty())
+                continue;
+            const size_t step = indentOf(bodies[i]) - indentOf(plain[i]);
+            ASSERT_TRUE(step == 0 || step == 4) << "line " << i + 1 << ": " << bodies[i];
+            deeper += step == 4;
+        }
+        const Agreement agreement = compareNesting(relative(path), splitLines(readBytes(path)), bodies);
+        compared += agreement.compared;
+        agreed += agreement.agreed;
+
+        const fs::path copy = m_work / path.filename();
+        std::ofstream(copy, std::ios::binary) << once;
+        EXPECT_EQ(reindent(copy, errors), once) << "re-indenting the output changed it";
+        engine::TextCheckTally tally;
+        std::ostringstream err;
+        engine::CheckReindented(copy.string(), "", engine::TextCheckMode::Check, tally, err);
+        EXPECT_FALSE(tally.Changed || tally.Failed) << err.str();
+    }
+    std::printf("With bodies indented: %.1f%% of %d lines agree with the files' own nesting\n",
+                compared ? 100.0 * agreed / compared : 100.0, compared);
+    EXPECT_GT(deeper, 0);
 }
 
 // The corpus's MANIFEST.md lists each file with the kind its first line shows

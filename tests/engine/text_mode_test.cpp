@@ -3,6 +3,7 @@
 #include "doubles/message_sink.h"
 #include "engine/basiclan.h"
 #include "engine/text_mode.h"
+#include "text_run.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,9 @@ protected:
         return status;
     }
 
-    int run(std::vector<std::string> args)
+    int run(const std::vector<std::string>& args)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = engine::RunTextMode(args, LUMBRA_DATA_DIR "/", out, err);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
+        return runTextMode(args, m_out, m_err);
     }
 
     fs::path m_dir;
