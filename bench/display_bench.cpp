@@ -1,6 +1,7 @@
 // The screen display on a 1600 x 1200 picture: opening the largest module up
 // to its first shown screen, redrawing after a scroll by one record, and End
-// (read to the end, then the last screenful) on the largest module.
+// (read to the end, then the last screenful) on the largest module; each
+// without line numbers (/0) and with them (/1).
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
@@ -126,20 +127,28 @@ Bench& bench()
     return instance;
 }
 
+// The argument: 1 draws line numbers, 0 does not.
+void lineNumbers(const benchmark::State& state)
+{
+    documents::Settings().FormatOptions[documents::Display].LineNumbers = state.range(0) != 0;
+}
+
 void BM_OpenLargestModuleToFirstScreen(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     for (auto _ : state) {
         b.open();
         benchmark::DoNotOptimize(b.shown);
     }
     state.counters["records_read"] = documents::App().Store.RecordCount;
 }
-BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollByOneRecord(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     b.open();
     documents::Reading().ReadWithoutEvents = true;
     int16_t top = 200;
@@ -151,11 +160,12 @@ void BM_ScrollByOneRecord(benchmark::State& state)
     }
     state.counters["records_shown"] = documents::Reading().BottomRecord - documents::Reading().TopRecord + 1;
 }
-BENCHMARK(BM_ScrollByOneRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollByOneRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_EndOnLargestModule(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     for (auto _ : state) {
         state.PauseTiming();
         b.open();
@@ -168,7 +178,7 @@ void BM_EndOnLargestModule(benchmark::State& state)
     state.counters["tokens"] = documents::App().Store.TokenCount;
     state.counters["records"] = documents::App().Store.RecordCount;
 }
-BENCHMARK(BM_EndOnLargestModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndOnLargestModule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -220,9 +220,10 @@ void RecordLayout::lineNumber()
     setAttributes(heads);
     const std::string number = std::to_string(m_recordIndex);
     const float right = LineNumberRight(m_medium, m_area.Left);
-    const float left = right - measure(m_surface, number);
+    const float left = right - LineNumberWidth(m_medium, number);
     const float top = m_lineTop + std::max(0.0F, m_lineH - heads.LineHeight);
-    if (!m_printer || heads.BackColor != documents::White)
+    // Both media start white: only another background is filled in.
+    if (heads.BackColor != documents::White)
         m_surface.box(left, top, right, m_lineTop + m_lineH, heads.BackColor);
     moveTo(left, top);
     m_surface.print(number, false);

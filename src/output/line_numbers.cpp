@@ -6,6 +6,7 @@
 #include "output/output_state.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace lumbra::output {
@@ -33,10 +34,20 @@ float LineNumberGutter(int medium)
     SetMediumAttributes(medium, Settings().Elements[documents::PageHeads].Attributes[medium]);
     Surface& surface = MediumSurface(medium);
     // The widest digit, so that any number of that many digits fits.
-    float digit = 0;
-    for (char d = '0'; d <= '9'; ++d)
-        digit = std::max(digit, surface.textWidth(std::string(1, d)));
+    std::array<float, 10>& widths = Output().DigitWidth[medium];
+    for (size_t d = 0; d < widths.size(); ++d)
+        widths[d] = surface.textWidth(std::string(1, static_cast<char>('0' + d)));
+    const float digit = *std::max_element(widths.begin(), widths.end());
     return digit * static_cast<float>(LineNumberDigits(LayoutSource().RecordCount)) + Output().WhiteSpaceSize[medium];
+}
+
+float LineNumberWidth(int medium, const std::string& number)
+{
+    const std::array<float, 10>& widths = Output().DigitWidth[medium];
+    float width = 0;
+    for (const char c : number)
+        width += widths.at(static_cast<size_t>(c - '0'));
+    return width;
 }
 
 float TextStartOffset(int medium)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace lumbra::output {
 
@@ -19,6 +20,10 @@ int LineNumberDigits(int16_t lastRecord);
 // records read so far in Page Heads, and one spacing unit clear of what follows;
 // 0 when the medium shows no line numbers. Leaves the Page Heads attributes set.
 float LineNumberGutter(int medium);
+
+// The width of a number in Page Heads, from the digit widths the last
+// LineNumberGutter of the medium measured: no text is measured per line.
+float LineNumberWidth(int medium, const std::string& number);
 
 // Where the records' text starts on the medium, measured from the left edge of
 // the listing: the gutter, then the connector room when connectors are drawn.
