@@ -9,6 +9,8 @@
 #include "output/connectors.h"
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace lumbra::testing {
@@ -366,6 +368,37 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     EXPECT_EQ(joined, "SHORT.BAS" + std::string(40, 'W') + "\\LONG.BAS");
     EXPECT_EQ(reading().BottomRecord, 2);
     EXPECT_TRUE(output::Display().EndOnScreen);
+}
+
+TEST_F(DisplayTest, EveryRecordOfAScreenfulShowsItsNumberLeftOfTheConnectorRoom)
+{
+    documents::Settings().FormatOptions[documents::Display].LineNumbers = true;
+    display.height = 20 * Line;
+    open(lines(1000));
+    // Four digits of 120 and a spacing unit of 96, then the two connector steps: the text starts at 768.
+    for (const int16_t start : {int16_t(1), int16_t(-1)}) {
+        const int16_t top = showFrom(start);
+        std::map<float, std::string> numbers;  // by y
+        std::map<float, std::string> values;   // by y: the literal each record assigns, its own number
+        for (const std::string& t : display.linesOf("text")) {
+            std::istringstream in(t.substr(5));
+            float x = 0;
+            float y = 0;
+            in >> x >> y;
+            const std::string text = t.substr(t.find('"') + 1, t.rfind('"') - t.find('"') - 1);
+            if (x < 768) {
+                EXPECT_EQ(x + 120 * static_cast<float>(text.size()), 480) << t;
+                numbers[y] = text;
+            } else if (text.size() == 4 && text != "X = ") {
+                values[y] = text;
+            }
+        }
+        ASSERT_EQ(numbers.size(), 20U) << "from " << top;
+        ASSERT_EQ(values.size(), 20U) << "from " << top;
+        for (const auto& [y, value] : values)
+            EXPECT_EQ(numbers[y], std::to_string(std::stoi(value))) << "from " << top << " at " << y;
+        EXPECT_EQ(numbers.begin()->second, std::to_string(top));
+    }
 }
 
 }  // namespace lumbra::testing
