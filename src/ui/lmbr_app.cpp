@@ -348,8 +348,16 @@ void LumbraApp::applyStartupStates()
 
 void LumbraApp::showMainWindow()
 {
+    // Printing from the command line off screen: nobody could see the window.
+    if (printingUnseen())
+        return;
     m_window->show();
     QCoreApplication::processEvents();
+}
+
+bool LumbraApp::printingUnseen()
+{
+    return !platform::services().program.arguments.empty() && QGuiApplication::platformName() == "offscreen";
 }
 
 void LumbraApp::getFilesToProcess()
@@ -403,8 +411,7 @@ void LumbraApp::setBusyPointer(bool busy)
 void LumbraApp::showPrintStatus(const std::string& text)
 {
     support::LobWrite("PrintStatus=|" + text + "|");
-    // Printing from the command line off screen: nobody could see the window.
-    if (!platform::services().program.arguments.empty() && QGuiApplication::platformName() == "offscreen")
+    if (printingUnseen())
         return;
     if (!m_printStatus)
         m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());

@@ -109,6 +109,8 @@ private:
     void showHelp(int command);
     void showFile(int which);
     void connectPrintCommands();
+    // Command-line printing on the off-screen platform: windows need not be shown.
+    static bool printingUnseen();
     void printJobFinished(const std::vector<std::string>& written);
     void unloadProjectWindow();
 
