@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace lumbra::testing {
@@ -404,17 +403,12 @@ TEST_F(DisplayTest, EveryRecordOfAScreenfulShowsItsNumberLeftOfTheConnectorRoom)
         const int16_t top = showFrom(start);
         std::map<float, std::string> numbers;  // by y
         std::map<float, std::string> values;   // by y: the literal each record assigns, its own number
-        for (const std::string& t : display.linesOf("text")) {
-            std::istringstream in(t.substr(5));
-            float x = 0;
-            float y = 0;
-            in >> x >> y;
-            const std::string text = t.substr(t.find('"') + 1, t.rfind('"') - t.find('"') - 1);
-            if (x < 768) {
-                EXPECT_EQ(x + 120 * static_cast<float>(text.size()), 480) << t;
-                numbers[y] = text;
-            } else if (text.size() == 4 && text != "X = ") {
-                values[y] = text;
+        for (const DrawnText& d : drawnTexts(display)) {
+            if (d.x < 768) {
+                EXPECT_EQ(d.x + 120 * static_cast<float>(d.text.size()), 480) << d.text << " at " << d.y;
+                numbers[d.y] = d.text;
+            } else if (d.text.size() == 4) {
+                values[d.y] = d.text;
             }
         }
         ASSERT_EQ(numbers.size(), 20U) << "from " << top;

@@ -22,27 +22,6 @@ namespace Flags = engine::StatementFlags;
 const OutputElement Kw = documents::KeyWords;
 const OutputElement Id = documents::Identifiers;
 
-// One "text x y "..."" line of the script.
-struct Drawn {
-    float x = 0;
-    float y = 0;
-    std::string text;
-};
-
-std::vector<Drawn> texts(const RecordingSurface& surface)
-{
-    std::vector<Drawn> out;
-    for (const std::string& s : surface.linesOf("text")) {
-        std::istringstream in(s.substr(5));
-        Drawn d;
-        in >> d.x >> d.y;
-        const size_t quote = s.find('"');
-        d.text = s.substr(quote + 1, s.rfind('"') - quote - 1);
-        out.push_back(d);
-    }
-    return out;
-}
-
 class LineNumberTest : public OutputTest {
 protected:
     void SetUp() override
@@ -117,7 +96,7 @@ TEST_F(LineNumberTest, EachRecordsNumberIsRightAlignedOnItsFirstLineAndWrappedPi
     std::map<float, std::string> numbers;  // by y
     std::map<float, float> firstTokenY;  // by record: the y of the token that opens it
     std::vector<float> lineTops;
-    for (const Drawn& d : texts(display)) {
+    for (const DrawnText& d : drawnTexts(display)) {
         if (d.x < gutter) {
             EXPECT_EQ(d.x + 80 * static_cast<float>(d.text.size()), right) << d.text << " is right-aligned";
             numbers[d.y - 80] = d.text;
@@ -156,7 +135,7 @@ TEST_F(LineNumberTest, ConnectorsStayRightOfTheGutter)
     }
     // The numbers end one spacing unit before the gutter's edge.
     int numbers = 0;
-    for (const Drawn& d : texts(display)) {
+    for (const DrawnText& d : drawnTexts(display)) {
         if (d.x >= gutter)
             continue;
         ++numbers;
