@@ -1,7 +1,7 @@
 // The screen display on a 1600 x 1200 picture: opening the largest module up
 // to its first shown screen, redrawing after a scroll by one record, End
-// (read to the end, then the last screenful) on the largest module, and a
-// project of one long line.
+// (read to the end, then the last screenful) on the largest module, each
+// without line numbers (/0) and with them (/1), and a project of one long line.
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
@@ -128,20 +128,28 @@ Bench& bench()
     return instance;
 }
 
+// The argument: 1 draws line numbers, 0 does not.
+void lineNumbers(const benchmark::State& state)
+{
+    documents::Settings().FormatOptions[documents::Display].LineNumbers = state.range(0) != 0;
+}
+
 void BM_OpenLargestModuleToFirstScreen(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     for (auto _ : state) {
         b.open();
         benchmark::DoNotOptimize(b.shown);
     }
     state.counters["records_read"] = documents::App().Store.RecordCount;
 }
-BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollByOneRecord(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     b.open();
     documents::Reading().ReadWithoutEvents = true;
     int16_t top = 200;
@@ -153,11 +161,12 @@ void BM_ScrollByOneRecord(benchmark::State& state)
     }
     state.counters["records_shown"] = documents::Reading().BottomRecord - documents::Reading().TopRecord + 1;
 }
-BENCHMARK(BM_ScrollByOneRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollByOneRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_EndOnLargestModule(benchmark::State& state)
 {
     Bench& b = bench();
+    lineNumbers(state);
     for (auto _ : state) {
         state.PauseTiming();
         b.open();
@@ -170,7 +179,7 @@ void BM_EndOnLargestModule(benchmark::State& state)
     state.counters["tokens"] = documents::App().Store.TokenCount;
     state.counters["records"] = documents::App().Store.RecordCount;
 }
-BENCHMARK(BM_EndOnLargestModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndOnLargestModule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A project file of one long line (a project written by a tool, or not a
 // project at all): its first screen, wrapped to the picture's width.

@@ -142,6 +142,7 @@ void readFormat(int medium)
     format.IndentAmount = parseInteger(textRead("Format", mediumKey("IndentAmount", medium), "4"));
     format.Indent = yes("Indent");
     format.Orphan = parseInteger(textRead("Format", mediumKey("Orphan", medium), "1"));
+    format.LineNumbers = logicalRead("Format", mediumKey("LineNumbers", medium), false, WriteBack::WhenFalse);
 }
 
 void readScreenFontAttr(int element, ElementAttributes& attributes, const StartupValues& values)

@@ -84,6 +84,7 @@ struct FormatOptions {
     bool Separator = true;         // a line between procedures
     bool SeparatorBold = false;
     char ProcSkip = 'N';           // 'C' new column, 'P' new page, 'N' neither
+    bool LineNumbers = false;      // each source line's number in a gutter left of the connectors
     bool operator==(const FormatOptions&) const = default;
 };
 

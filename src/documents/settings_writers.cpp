@@ -62,6 +62,7 @@ void writeFormatSettings()
         storeLogical("Format", mediumKey("Indent", medium), format.Indent);
         store("Format", mediumKey("IndentAmount", medium), formatNumber(format.IndentAmount));
         store("Format", mediumKey("Orphan", medium), formatNumber(format.Orphan));
+        storeLogical("Format", mediumKey("LineNumbers", medium), format.LineNumbers);
         // The dialog edits these two as well; saved so that the next start-up keeps them.
         storeLogical("Format", mediumKey("ContinueGenerate", medium), format.ContinueGenerate);
         storeLogical("Format", mediumKey("ContinueHonor", medium), format.ContinueHonor);

@@ -9,6 +9,7 @@
 #include "output/connectors.h"
 #include "output/elements.h"
 #include "output/layout.h"
+#include "output/line_numbers.h"
 #include "output/measuring_surface.h"
 #include "output/output_class.h"
 #include "output/output_state.h"
@@ -349,8 +350,8 @@ void drawScreenful(int16_t& Record)
     PageArea area;
     area.Bottom = area.Height = picture.scaleHeight();
     area.Right = area.Width = picture.scaleWidth();
-    if (!project && Settings().FormatOptions[documents::Display].ConnectControls)
-        area.Left = 2 * Output().ConnectorSize[documents::Display];
+    if (!project)
+        area.Left = TextStartOffset(documents::Display);
     display.DisplaySizeKnown =
         display.DisplaySizeKnown && area.Width == display.LastScaleWidth && area.Height == display.LastScaleHeight;
 

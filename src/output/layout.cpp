@@ -3,6 +3,7 @@
 #include "documents/app_state.h"
 #include "output/connectors.h"
 #include "output/elements.h"
+#include "output/line_numbers.h"
 #include "output/output_state.h"
 #include "support/logging.h"
 #include "support/status.h"
@@ -124,7 +125,13 @@ private:
     {
         return m_fmt.ContinueGenerate || (m_fmt.ContinueHonor && isContinued(tok));
     }
+    // The limit of the picture's coordinates, but never above the bottom of a picture taller than it.
+    float displayYLimit() const
+    {
+        return std::max(DisplayCoordinateLimit, m_surface.scaleTop() + m_surface.scaleHeight());
+    }
     void separator();
+    void lineNumber();
     void columnBreak();
     // After a break inside the record: the position keeps its offset from the area's left edge.
     void breakKeepingOffsets(const ElementAttributes& restore)
@@ -204,6 +211,24 @@ void RecordLayout::separator()
     m_y += static_cast<float>(pixels * Output().TwipsPerPixelY[m_medium]);
 }
 
+// The record's number on its first output line, right-aligned in the gutter, on the line's bottom edge.
+void RecordLayout::lineNumber()
+{
+    if (!m_printer && m_lineTop > displayYLimit())
+        return;
+    const ElementAttributes& heads = attributesOf(documents::PageHeads, m_medium);
+    setAttributes(heads);
+    const std::string number = std::to_string(m_recordIndex);
+    const float right = LineNumberRight(m_medium, m_area.Left);
+    const float left = right - LineNumberWidth(m_medium, number);
+    const float top = m_lineTop + std::max(0.0F, m_lineH - heads.LineHeight);
+    // Both media start white: only another background is filled in.
+    if (heads.BackColor != documents::White)
+        m_surface.box(left, top, right, m_lineTop + m_lineH, heads.BackColor);
+    moveTo(left, top);
+    m_surface.print(number, false);
+}
+
 void RecordLayout::run()
 {
     m_wraps = 0;
@@ -217,6 +242,8 @@ void RecordLayout::run()
         separator();
     m_lineTop = m_y;
     m_nextY = m_y + m_lineH;
+    if (m_fmt.LineNumbers && m_mode == PrintMode::Source)
+        lineNumber();
     if (m_record.FirstToken != 0) {
         for (int32_t t = m_record.FirstToken; t <= m_record.LastToken; ++t)
             layToken(t);
@@ -303,9 +330,7 @@ void RecordLayout::drawPieces(const engine::Token& tok, const ElementAttributes&
                               const std::vector<std::string>& pieces, bool keepColumn)
 {
     float xr = m_x;
-    // The limit of the picture's coordinates, but never above the bottom of a picture taller than it.
-    const float yLimit =
-        m_printer ? 0 : std::max(DisplayCoordinateLimit, m_surface.scaleTop() + m_surface.scaleHeight());
+    const float yLimit = m_printer ? 0 : displayYLimit();
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!m_printer && m_yTok > yLimit)
             break;

@@ -7,6 +7,7 @@
 #include "output/page_area.h"
 #include "output/surface.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +64,7 @@ struct OutputShared {
     PerMedium<float> IndentSize;
     PerMedium<float> ConnectorSize;
     PerMedium<float> ContinueSize;    // width of ContinuationMark in the KeyWords font
+    PerMedium<std::array<float, 10>> DigitWidth;  // '0' to '9' in Page Heads, measured with the line-number gutter
     PerMedium<int16_t> TwipsPerPixelX;
     PerMedium<int16_t> TwipsPerPixelY;
 

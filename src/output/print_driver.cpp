@@ -10,6 +10,7 @@
 #include "output/elements.h"
 #include "output/headings.h"
 #include "output/layout.h"
+#include "output/line_numbers.h"
 #include "output/output_state.h"
 #include "support/global.h"
 #include "support/logging.h"
@@ -92,9 +93,13 @@ float pixelsY(int pixels)
 
 void textArea(PageArea& area)
 {
-    area.Left = Output().PrintArea.Left;
-    if (Settings().FormatOptions[Print].ConnectControls)
-        area.Left += 2 * Output().ConnectorSize[Print];
+    // The gutter is as wide as the file's last number needs: the file is read to its end first.
+    if (Settings().FormatOptions[Print].LineNumbers && Output().Source == nullptr &&
+        !documents::IsEndRecord(store().RecordCount)) {
+        int16_t toEnd = -1;
+        documents::LmbbParseRecord(toEnd, nullptr);
+    }
+    area.Left = Output().PrintArea.Left + TextStartOffset(Print);
 }
 
 // The separator above a procedure's first line, bold or thin, in the KeyWords colour.

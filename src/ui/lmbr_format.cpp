@@ -29,6 +29,7 @@ enum Row : int {
     AutoIndent,
     IndentAmount,
     Connectors,
+    LineNumbers,
     Continuations,
     GenerateIfNeeded,
     DeleteIfFound,
@@ -62,6 +63,7 @@ LMBRFormat::LMBRFormat(QWidget* parent)
         {AutoIndent, "AutoIndent"},
         {IndentAmount, "Amount (0-10)"},
         {Connectors, "Connectors"},
+        {LineNumbers, "Line Numbers"},
         {GenerateIfNeeded, "Generate if Needed "},
         {DeleteIfFound, "Delete if Found"},
         {KeepIfFound, "Keep if Found"},
@@ -89,11 +91,11 @@ LMBRFormat::LMBRFormat(QWidget* parent)
         const Column& c = m_columns[medium];
         const std::pair<Row, QWidget*> cells[] = {
             {AutoIndent, c.chkAutoIndent},           {IndentAmount, c.txtIndentAmount},
-            {Connectors, c.chkConnectors},           {GenerateIfNeeded, c.chkGenerateIfNeeded},
-            {DeleteIfFound, c.optDeleteIfFound},     {KeepIfFound, c.optKeepIfFound},
-            {NewPage, c.chkProcPrintNewPage},        {NewColumn, c.chkProcPrintNewColumn},
-            {OrphanAmount, c.txtOrphanAmount},       {SeparatorLine, c.chkProcSeparatorLine},
-            {SeparatorBold, c.chkSeparatorLineBold},
+            {Connectors, c.chkConnectors},           {LineNumbers, c.chkLineNumbers},
+            {GenerateIfNeeded, c.chkGenerateIfNeeded}, {DeleteIfFound, c.optDeleteIfFound},
+            {KeepIfFound, c.optKeepIfFound},         {NewPage, c.chkProcPrintNewPage},
+            {NewColumn, c.chkProcPrintNewColumn},    {OrphanAmount, c.txtOrphanAmount},
+            {SeparatorLine, c.chkProcSeparatorLine}, {SeparatorBold, c.chkSeparatorLineBold},
         };
         for (const auto& [row, widget] : cells)
             grid->addWidget(widget, row, medium, Qt::AlignHCenter);
@@ -116,7 +118,8 @@ LMBRFormat::LMBRFormat(QWidget* parent)
     for (int medium = Display; medium <= Print; ++medium) {
         const Column& c = m_columns[medium];
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 c.chkAutoIndent, c.txtIndentAmount, c.chkConnectors, c.chkGenerateIfNeeded, c.optDeleteIfFound,
+                 c.chkAutoIndent, c.txtIndentAmount, c.chkConnectors, c.chkLineNumbers, c.chkGenerateIfNeeded,
+                 c.optDeleteIfFound,
                  c.optKeepIfFound, c.chkProcPrintNewPage, c.chkProcPrintNewColumn, c.txtOrphanAmount,
                  c.chkProcSeparatorLine, c.chkSeparatorLineBold}) {
             if (previous != nullptr)
@@ -152,6 +155,7 @@ void LMBRFormat::makeColumn(int medium)
     c.chkAutoIndent = check("chkAutoIndent");
     c.txtIndentAmount = amount("txtIndentAmount");
     c.chkConnectors = check("chkConnectors");
+    c.chkLineNumbers = check("chkLineNumbers");
     c.chkGenerateIfNeeded = check("chkGenerateIfNeeded");
     c.optDeleteIfFound = option("optDeleteIfFound");
     c.optKeepIfFound = option("optKeepIfFound");
@@ -239,6 +243,7 @@ void LMBRFormat::fill(const PerMedium<documents::FormatOptions>& options,
         Column& c = m_columns[medium];
         const bool manyColumns = columns[medium].Columns > 1;
         c.chkConnectors->setChecked(f.ConnectControls);
+        c.chkLineNumbers->setChecked(f.LineNumbers);
         c.chkGenerateIfNeeded->setChecked(f.ContinueGenerate);
         c.optDeleteIfFound->setChecked(!f.ContinueHonor);
         c.optKeepIfFound->setChecked(f.ContinueHonor);
@@ -272,6 +277,7 @@ void LMBRFormat::store(PerMedium<documents::FormatOptions>& options) const
         documents::FormatOptions& f = options[medium];
         const Column& c = m_columns[medium];
         f.ConnectControls = c.chkConnectors->isChecked();
+        f.LineNumbers = c.chkLineNumbers->isChecked();
         f.ContinueGenerate = c.chkGenerateIfNeeded->isChecked();
         f.Indent = c.chkAutoIndent->isChecked();
         f.SeparatorBold = c.chkSeparatorLineBold->isChecked();

@@ -42,6 +42,7 @@ private:
         QCheckBox* chkAutoIndent = nullptr;
         QLineEdit* txtIndentAmount = nullptr;
         QCheckBox* chkConnectors = nullptr;
+        QCheckBox* chkLineNumbers = nullptr;
         QCheckBox* chkGenerateIfNeeded = nullptr;
         QRadioButton* optDeleteIfFound = nullptr;
         QRadioButton* optKeepIfFound = nullptr;

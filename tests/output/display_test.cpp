@@ -9,6 +9,7 @@
 #include "output/connectors.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace lumbra::testing {
@@ -390,6 +391,32 @@ TEST_F(DisplayTest, AVeryLongProjectLineIsMeasuredOnceAndDrawnDownToTheBottomOnl
     EXPECT_EQ(line.compare(0, joined.size(), joined), 0) << "the pieces shown are the line's beginning, in order";
     // Each pass over the line (drawing, finding the last screenful) measures it whole once; pieces are measured apart.
     EXPECT_LT(display.measuredChars, 4 * line.size()) << "measured a few times, not once for each piece";
+}
+
+TEST_F(DisplayTest, EveryRecordOfAScreenfulShowsItsNumberLeftOfTheConnectorRoom)
+{
+    documents::Settings().FormatOptions[documents::Display].LineNumbers = true;
+    display.height = 20 * Line;
+    open(lines(1000));
+    // Four digits of 120 and a spacing unit of 96, then the two connector steps: the text starts at 768.
+    for (const int16_t start : {int16_t(1), int16_t(-1)}) {
+        const int16_t top = showFrom(start);
+        std::map<float, std::string> numbers;  // by y
+        std::map<float, std::string> values;   // by y: the literal each record assigns, its own number
+        for (const DrawnText& d : drawnTexts(display)) {
+            if (d.x < 768) {
+                EXPECT_EQ(d.x + 120 * static_cast<float>(d.text.size()), 480) << d.text << " at " << d.y;
+                numbers[d.y] = d.text;
+            } else if (d.text.size() == 4) {
+                values[d.y] = d.text;
+            }
+        }
+        ASSERT_EQ(numbers.size(), 20U) << "from " << top;
+        ASSERT_EQ(values.size(), 20U) << "from " << top;
+        for (const auto& [y, value] : values)
+            EXPECT_EQ(numbers[y], std::to_string(std::stoi(value))) << "from " << top << " at " << y;
+        EXPECT_EQ(numbers.begin()->second, std::to_string(top));
+    }
 }
 
 }  // namespace lumbra::testing

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,27 @@ inline void buildStore(engine::SourceStore& store, const std::vector<Rec>& recor
     }
     store.RecordCount = static_cast<int16_t>(r + 1);  // the end-of-file record
     store.TokenCount = static_cast<int16_t>(store.Tokens.size() - 1);
+}
+
+// One "text x y "..."" line of a script, read back.
+struct DrawnText {
+    float x = 0;
+    float y = 0;
+    std::string text;
+};
+
+inline std::vector<DrawnText> drawnTexts(const RecordingSurface& surface)
+{
+    std::vector<DrawnText> out;
+    for (const std::string& s : surface.linesOf("text")) {
+        std::istringstream in(s.substr(5));
+        DrawnText d;
+        in >> d.x >> d.y;
+        const size_t quote = s.find('"');
+        d.text = s.substr(quote + 1, s.rfind('"') - quote - 1);
+        out.push_back(d);
+    }
+    return out;
 }
 
 inline constexpr output::Color Blue = documents::Rgb(0, 0, 255);

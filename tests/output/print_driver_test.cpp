@@ -13,6 +13,8 @@
 #include "output/print_driver.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace lumbra::testing {
@@ -159,6 +161,49 @@ TEST_F(PrintDriverTest, TwoColumnGeometry)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("line 6480 ", 0), 0u) << lines.front();
     EXPECT_NE(lines.front().find(" 15120 "), std::string::npos) << "down to the bottom margin: " << lines.front();
+}
+
+TEST_F(PrintDriverTest, EveryColumnOfAPageHasItsGutterOfLineNumbers)
+{
+    documents::Settings().FormatOptions[Print].LineNumbers = true;
+    pageArea(12240, 15840, documents::Margins{720, 1440, 720, 720}, 2);
+    // Columns at 1440 and 6840; text starts after a gutter of four digits and a spacing unit.
+    const float gutter = 4 * 120 + 96;
+    const float columns[] = {1440, 6840};
+    procedures(2, 70);
+    printWhole();
+    std::map<int, const Placed*> numbers;  // by record
+    const std::vector<Placed> all = placed();
+    std::set<std::pair<int, int>> columnsWithNumbers;  // page, column
+    for (const Placed& p : all) {
+        for (int c = 0; c < 2; ++c) {
+            const bool digits = !p.text.empty() && p.text.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && p.x >= columns[c] && p.x < columns[c] + gutter) {
+                EXPECT_EQ(p.x + 120 * static_cast<float>(p.text.size()), columns[c] + gutter - 96)
+                    << p.text << " is right-aligned in its column's gutter";
+                EXPECT_TRUE(numbers.emplace(std::stoi(p.text), &p).second) << p.text << " drawn once";
+                columnsWithNumbers.insert({p.page, c});
+            }
+        }
+    }
+    ASSERT_EQ(numbers.size(), static_cast<size_t>(store.RecordCount - 1)) << "every record has its number";
+    EXPECT_EQ(numbers.begin()->first, 1);
+    ASSERT_GE(pages(), 2);
+    for (int page = 1; page <= pages(); ++page) {
+        EXPECT_EQ(columnsWithNumbers.count({page, 0}), 1U) << "page " << page;
+        if (page < pages()) {
+            EXPECT_EQ(columnsWithNumbers.count({page, 1}), 1U) << "page " << page << ", second column";
+        }
+    }
+    // Each number sits on its record's first line, beside the record's first token.
+    for (const auto& [record, number] : numbers) {
+        const engine::Token& first = store.Tokens.at(static_cast<size_t>(store.Records.at(static_cast<size_t>(record)).FirstToken));
+        const auto beside = std::find_if(all.begin(), all.end(), [&](const Placed& p) {
+            return p.page == number->page && p.y == number->y && p.x == number->x + 120 * static_cast<float>(number->text.size()) + 96 &&
+                   p.text == first.Text;
+        });
+        EXPECT_NE(beside, all.end()) << "record " << record;
+    }
 }
 
 TEST_F(PrintDriverTest, MarginsLeavingLessThanAnInchAreInvalidData)

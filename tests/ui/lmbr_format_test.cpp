@@ -284,3 +284,35 @@ TEST_F(FormatDialogTest, AStoredAmountOutOfRangeIsReportedOnlyWhereItsBoxIsInUse
     EXPECT_EQ(options[documents::Print].IndentAmount, 4) << "text that is not an amount is not stored";
     EXPECT_FALSE(options[documents::Print].Indent);
 }
+
+TEST_F(FormatDialogTest, LineNumbersAreSwitchedPerMediumAndSurviveARestart)
+{
+    settings.write("LMBR.INI", "[Format]\r\nLineNumbers.Print=Yes\r\n");
+    start();
+    ASSERT_FALSE(documents::Settings().FormatOptions[documents::Display].LineNumbers) << "off by default";
+    show(example("LEDGER.BAS"));
+    const QImage before = displayImage();
+    bool screenShown = true;
+    bool printerShown = false;
+    script.then([&](QDialog& d) {
+        screenShown = check(d, "chkLineNumbers", 1)->isChecked();
+        printerShown = check(d, "chkLineNumbers", 2)->isChecked();
+        check(d, "chkLineNumbers", 1)->click();
+        check(d, "chkLineNumbers", 2)->click();
+        press(d, "cmdOK");
+    });
+    trigger("mnuOptFormat");
+    EXPECT_FALSE(screenShown);
+    EXPECT_TRUE(printerShown);
+    EXPECT_TRUE(documents::Settings().FormatOptions[documents::Display].LineNumbers);
+    EXPECT_FALSE(documents::Settings().FormatOptions[documents::Print].LineNumbers);
+    for (const char* line : {"LineNumbers.Display=Yes\r\n", "LineNumbers.Print=No\r\n"})
+        EXPECT_NE(ini().find(line), std::string::npos) << line << ini();
+    EXPECT_NE(displayImage(), before) << "the listing is drawn again with its numbers";
+
+    lumbra::testing::resetProgramModules();
+    ui::LumbraApp restarted;
+    documents::InitApp(restarted);
+    EXPECT_TRUE(documents::Settings().FormatOptions[documents::Display].LineNumbers);
+    EXPECT_FALSE(documents::Settings().FormatOptions[documents::Print].LineNumbers);
+}

@@ -77,14 +77,18 @@ double DisplaySurface::lineSpacing(const QFontMetricsF& metrics) const
 
 double DisplaySurface::baseline(const QFontMetricsF& metrics) const
 {
-    // Measuring the ink is slow and every token is printed through here: once per font.
-    if (m_baselineKnown && m_baselineFont == font())
-        return m_baseline;
+    // Measuring the ink is slow and every token is printed through here: once per font. The fonts
+    // alternate token by token (and with the line numbers' Page Heads), so every font keeps its own.
+    const QFont& current = font();
+    for (const auto& [known, baseline] : m_baselines)
+        if (known == current)
+            return baseline;
     const double below = std::max(metrics.descent(), metrics.tightBoundingRect(LowestInk).bottom());
-    m_baseline = std::max(0.0, std::min(metrics.ascent(), lineSpacing(metrics) - below));
-    m_baselineFont = font();
-    m_baselineKnown = true;
-    return m_baseline;
+    const double baseline = std::max(0.0, std::min(metrics.ascent(), lineSpacing(metrics) - below));
+    if (m_baselines.size() >= MaxBaselinesKept)
+        m_baselines.erase(m_baselines.begin());
+    m_baselines.emplace_back(current, baseline);
+    return baseline;
 }
 
 int DisplaySurface::twipsPerPixelX() const

@@ -11,6 +11,10 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace lumbra::platform::qt {
 
 class DisplaySurface : public PainterSurface {
@@ -56,10 +60,9 @@ private:
     output::Color m_backColor = 0xFFFFFF;
     QImage m_image;
     QPainter m_painter;
-    // The baseline of the font last printed with.
-    mutable QFont m_baselineFont;
-    mutable double m_baseline = 0;
-    mutable bool m_baselineKnown = false;
+    // The baseline of each font printed with, the oldest dropped beyond MaxBaselinesKept.
+    static constexpr std::size_t MaxBaselinesKept = 16;
+    mutable std::vector<std::pair<QFont, double>> m_baselines;
 };
 
 }  // namespace lumbra::platform::qt
