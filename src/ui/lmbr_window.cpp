@@ -100,6 +100,7 @@ void LMBR::createMenus()
     addItem(options, "mnuOptFormat", "Forma&t...");
     addSeparator(options, "mnuOptSep4");
     addItem(options, "mnuOptView", "&View...");
+    addSeparator(options, "mnuOptSep5");
     QMenu* codePages = addMenu(options, "mnuOptCodePage", "Code &Page");
     auto* group = new QActionGroup(codePages);
     for (const support::CodePageInfo& page : support::KnownCodePages())

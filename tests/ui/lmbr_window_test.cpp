@@ -83,6 +83,7 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
           {"mnuOptFormat", "Forma&t..."},
           {"mnuOptSep4", "-"},
           {"mnuOptView", "&View..."},
+          {"mnuOptSep5", "-"},
           {"mnuOptCodePage", "Code &Page"}}},
         {"mnuOptCodePage",
          {{"mnuOptCodePage1252", "1252 Western European"},
