@@ -26,7 +26,7 @@ constexpr int ExitUsage = 2;
 
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
-    "       lmbr --pdf=DIR FILE...\n"
+    "       lmbr [--pdf=DIR] [--codepage=N] FILE...\n"
     "       lmbr --text [--dialect=3|4] FILE...\n"
     "       lmbr --help | --version\n"
     "\n"
@@ -37,6 +37,9 @@ const char* const HelpText =
     "  (no arguments)      the interactive program\n"
     "  FILE...             print the files and end; a project prints all its files\n"
     "  --pdf=DIR FILE...   the same, to PDF files in DIR\n"
+    "  --codepage=N        with FILE or --pdf: the sources' code page for this run\n"
+    "                      (1252 by default, 932 for Shift-JIS; the setting\n"
+    "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
     "  --text FILE...      write each file re-indented to standard output, one\n"
     "                      after the other; for a project file (.MAK, .VBP) its\n"
     "                      code and form files in turn\n"
