@@ -165,8 +165,10 @@ void applyCommandLineCodePage()
         return;
     }
     std::string known;
-    for (const support::CodePageInfo& page : support::KnownCodePages())
-        known += " " + std::to_string(page.number);
+    for (const support::CodePageInfo& page : support::KnownCodePages()) {
+        known += ' ';
+        known += std::to_string(page.number);
+    }
     const std::string problem = "--codepage: not a code page this program knows; it knows" + known;
     support::LobWrite("lmbr: " + problem);
     std::fprintf(stderr, "lmbr: %s\n", problem.c_str());
