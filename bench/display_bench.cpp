@@ -1,11 +1,12 @@
 // The screen display on a 1600 x 1200 picture: opening the largest module up
-// to its first shown screen, redrawing after a scroll by one record, and End
-// (read to the end, then the last screenful) on the largest module; and the
-// scroll on a module whose comments are Japanese, shown in Windows-1252 and in
-// Shift-JIS (code page 932).
+// to its first shown screen, redrawing after a scroll by one record, End
+// (read to the end, then the last screenful) on the largest module, a project
+// of one long line, and the scroll on a module whose comments are Japanese,
+// shown in Windows-1252 and in Shift-JIS (code page 932).
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
+#include "documents/project_file.h"
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
@@ -202,6 +203,27 @@ void BM_EndOnLargestModule(benchmark::State& state)
     state.counters["records"] = documents::App().Store.RecordCount;
 }
 BENCHMARK(BM_EndOnLargestModule)->Unit(benchmark::kMillisecond);
+
+// A project file of one long line (a project written by a tool, or not a
+// project at all): its first screen, wrapped to the picture's width.
+void BM_LongProjectLine(benchmark::State& state)
+{
+    bench();
+    std::string line;
+    for (int i = 0; line.size() < static_cast<size_t>(state.range(0)); ++i)
+        line += "Module" + std::to_string(i) + "; ";
+    documents::FileSetShared& files = documents::FileSet();
+    files.ProjectOpen = true;
+    files.CurrentFile = 1;
+    documents::Project().ProjectLines = {"", line, "LAST.BAS"};
+    for (auto _ : state) {
+        int16_t record = 1;
+        output::LmbbDisplayFile(record);
+    }
+    documents::Project().ProjectLines.assign(1, std::string());
+    files.ProjectOpen = false;
+}
+BENCHMARK(BM_LongProjectLine)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
     clang libclang-rt-14-dev
-    fonts-courier-prime fonts-dejavu-core fonts-liberation
+    fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
     fonts-droid-fallback
     xvfb xauth poppler-utils
 )

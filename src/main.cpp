@@ -5,7 +5,9 @@
 #include "engine/text_mode.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -52,7 +54,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string directory = programDirectory(argc > 0 ? argv[0] : nullptr);
-    if (lumbra::engine::IsTextModeCommand(args))
-        return lumbra::engine::RunTextMode(args, directory, std::cout, std::cerr);
+    if (lumbra::engine::IsTextModeCommand(args)) {
+        // A file-size limit is a write error to report, not a signal that ends the program unheard.
+        std::signal(SIGXFSZ, SIG_IGN);
+        lumbra::engine::OutputFile standardOutput(STDOUT_FILENO);
+        std::ostream out(&standardOutput);
+        return lumbra::engine::RunTextMode(args, directory, out, std::cerr);
+    }
     return runWindowedProgram(directory, argc, argv);
 }

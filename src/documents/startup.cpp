@@ -308,6 +308,12 @@ int ProcessCommandLine(AppHost& host)
                 host.showPrintStatus(files.yFile[J] + LineBreak + LineBreak + "Initializing");
             LmbbProcessFile(host, J);
             host.disableControls();
+            // A file that could not be opened was reported; there is nothing of it to print.
+            if (support::Status == support::StatusIOError) {
+                allPrinted = false;
+                support::Status = 0;
+                continue;
+            }
             allPrinted = host.printFile() && allPrinted;
             if (support::Status == support::StatusAborted)
                 break;
@@ -348,20 +354,31 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
         engine::BabInitFile(app.Store, Settings().DialectOptions.DefaultDialect);
         host.processProjectFile();
     } else {
-        app.InputFile = engine::SourceFile::open(files.yFile[Which]);
+        try {
+            app.InputFile = engine::SourceFile::open(files.yFile[Which]);
+        } catch (const engine::SourceFileError& error) {
+            // A file that cannot be read is the user's matter, not a fault of the program.
+            support::LobWrite("VBErr=" + n(error.number));
+            support::ShowMessage(engine::FileErrorMessage(files.yFile[Which], error),
+                                 platform::MessageIcon::Exclamation);
+            app.Store = engine::SourceStore{};
+            host.setFileButtons(Which != 1, Which != files.UBound());
+            support::Status = support::StatusIOError;
+            return;
+        }
         ProcessSourceFile(host, Which);
     }
     host.setFileButtons(Which != 1, Which != files.UBound());
 }
 
-void ProcessSourceFile(AppHost& host, int16_t Which)
+void ProcessSourceFile(AppHost& host, int16_t /*Which: the file LmbbProcessFile has just opened*/)
 {
     support::TraceScope trace(Log.LogTraceApp, "ProcessSourceFile");
     host.resetOutputClasses();
     DialectOptions& dialect = Settings().DialectOptions;
     std::string used = "?";
     if (dialect.AutoDetect) {
-        engine::BabValidateFile(FileSet().yFile[Which], used);
+        engine::ValidateOpenedFile(*App().InputFile, used);
         support::Status = 0;
         support::Reason = 0;
         if (used != "?")

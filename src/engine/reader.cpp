@@ -34,7 +34,7 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
     bool failed = false;
     int32_t count = 0;
     try {
-        const std::string_view line = file.readLine();
+        const std::string_view line = file.readLine(static_cast<size_t>(MaxRecordLength));
         if (static_cast<int32_t>(line.size()) > MaxRecordLength)
             throw ReadFailure{"Record too big -- greater than" + support::n(MaxRecordLength) + " characters"};
         ExtractTokens(line, Bab.Scratch, count);

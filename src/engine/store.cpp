@@ -5,6 +5,8 @@
 #include "support/logging.h"
 #include "support/status.h"
 
+#include <algorithm>
+
 namespace lumbra::engine {
 
 using support::RaiseStatus;
@@ -34,13 +36,19 @@ void BabInitFile(SourceStore& store, const std::string& dialect)
     support::TraceScope trace(support::Log.LogTracePackage, "BabInitFile");
     requireInit();
     BuildKeyWordsForDialect(dialect);
-    store.RecordCount = 0;
-    store.StatementCount = 0;
-    store.TokenCount = 0;
     // assign() discards the old contents and leaves every element empty.
     store.Records.assign(RecordGrowth + 1, Record{});
     store.Statements.assign(StatementGrowth + 1, Statement{});
-    store.Tokens.assign(TokenGrowth + 1, Token{});
+    // Tokens past TokenCount (and the substitute slot after it) are always
+    // empty, so a store read before is emptied only as far as it was filled:
+    // emptying all its slots costs more than reading a small file.
+    const size_t filled = std::min(store.Tokens.size(), static_cast<size_t>(std::max<int32_t>(store.TokenCount, 0)) + 2);
+    for (size_t t = 0; t < filled; ++t)
+        store.Tokens[t] = Token{};
+    store.Tokens.resize(TokenGrowth + 1);
+    store.RecordCount = 0;
+    store.StatementCount = 0;
+    store.TokenCount = 0;
     // Growing then never moves the tokens already read.
     store.Tokens.reserve(MaxTokens + 2);
     Bab.File = FileAnalysis{};

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace lumbra::engine {
 namespace {
@@ -23,6 +25,7 @@ constexpr int IndentAmount = 4;  // blanks per level, the printer's default
 constexpr const char* DefaultDialect = "3";
 constexpr int ExitReadError = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitWriteError = 1;
 
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
@@ -50,8 +53,10 @@ const char* const HelpText =
     "\n"
     "--text writes every line with 4 blanks for each indentation level followed\n"
     "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
-    "as the file's first line does. A file that cannot be read is reported on\n"
-    "standard error and the exit status is 1; a wrong command line gives 2.\n";
+    "as the file's first line does. FILE - reads standard input. Only regular\n"
+    "files are read. A file that cannot be read, or standard output that cannot\n"
+    "be written, is reported on standard error and the exit status is 1; a wrong\n"
+    "command line gives 2.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
 
@@ -106,26 +111,23 @@ std::string upper(std::string text)
     return text;
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::ostream& err)
+void reportFileError(const std::string& path, const SourceFileError& error, std::ostream& err)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        err << "lmbr: " << path << ": is a directory\n";
-        return false;
+    err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
+}
+
+// The file named on the command line, opened once; "-" and /dev/stdin are
+// standard input. Nothing when it cannot be opened (the reason is on err).
+std::optional<SourceFile> openSource(const std::string& path, std::ostream& err)
+{
+    try {
+        if (path == "-" || path == "/dev/stdin")
+            return SourceFile::openStandardInput(path);
+        return SourceFile::open(path);
+    } catch (const SourceFileError& e) {
+        reportFileError(path, e, err);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "lmbr: " << path << ": " << std::strerror(errno) << '\n';
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        err << "lmbr: " << path << ": read error\n";
-        return false;
-    }
-    bytes = std::move(content).str();
-    return true;
+    return std::nullopt;
 }
 
 // The text of one record as --text writes it, without its line end.
@@ -146,10 +148,11 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
         line += " _";
 }
 
-std::string storeText(const SourceStore& store, size_t sourceSize, const char* lineEnd)
+// Writes the store's records line by line, each as soon as it is made, so
+// that deep indentation never builds the whole text in memory. False when out
+// failed.
+bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out)
 {
-    std::string text;
-    text.reserve(sourceSize + sourceSize / 4);
     std::string line;
     for (int32_t r = 1; r <= store.RecordCount; ++r) {
         const Record& record = store.Records[r];
@@ -157,22 +160,39 @@ std::string storeText(const SourceStore& store, size_t sourceSize, const char* l
             break;
         line.clear();
         appendRecord(store, record, line);
-        text += line;
-        text += lineEnd;
+        line += lineEnd;
+        if (!out.write(line.data(), static_cast<std::streamsize>(line.size())))
+            return false;
     }
-    return text;
+    return true;
 }
+
+}  // namespace
+
+bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out)
+{
+    BabInitFile(store, dialect);
+    const bool complete = BabParseFile(file, store);
+    Status = Reason = 0;
+    const char* lineEnd = lineEndingText(file.firstLineEnding());
+    if (*lineEnd == '\0')
+        lineEnd = support::LineBreak;
+    writeStore(store, lineEnd, out);
+    return complete;
+}
+
+namespace {
 
 // Dialect of a file: the forced one, else what its first line says, else the
 // default. Empty when the file is refused (binary or unreadable; the reason has
 // been shown).
-std::string chooseDialect(const std::string& path, const std::string& forced)
+std::string chooseDialect(SourceFile& file, const std::string& forced)
 {
     if (!forced.empty())
         return forced;
     std::string detected = "?";
     Status = Reason = 0;
-    BabValidateFile(path, detected);
+    ValidateOpenedFile(file, detected);
     const bool refused = Status == support::StatusIOError || (Status == support::StatusInvalidData && Reason == 2);
     Status = Reason = 0;
     if (refused)
@@ -188,18 +208,17 @@ bool isProjectFile(const std::string& path)
 
 bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
 {
-    std::string bytes;
-    if (!readWholeFile(path, bytes, err))
+    std::optional<SourceFile> file = openSource(path, err);
+    if (!file)
         return false;
-    const std::string dialect = chooseDialect(path, forcedDialect);
+    const std::string dialect = chooseDialect(*file, forcedDialect);
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
     }
-    std::string text;
-    const bool complete = ReindentText(std::move(bytes), dialect, text);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!complete)
+    SourceStore store;
+    const bool complete = ReindentSource(*file, dialect, store, out);
+    if (!complete && out)
         err << "lmbr: " << path << ": the rest of the file after the record that could not be read is not written\n";
     return complete;
 }
@@ -208,11 +227,17 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
 {
     if (!isProjectFile(path))
         return reindentSource(path, forcedDialect, out, err);
-    std::string bytes;
-    if (!readWholeFile(path, bytes, err))
+    std::vector<std::string> members;
+    try {
+        members = ProjectMemberFiles(path);
+    } catch (const SourceFileError& e) {
+        reportFileError(path, e, err);
         return false;
+    }
     bool ok = true;
-    for (const std::string& member : ProjectMemberFiles(path, bytes)) {
+    for (const std::string& member : members) {
+        if (!out)
+            break;
         std::error_code ec;
         if (!std::filesystem::exists(member, ec)) {
             err << "lmbr: " << path << ": member file not found: " << member << '\n';
@@ -228,17 +253,82 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
 
 bool ReindentText(std::string bytes, const std::string& dialect, std::string& text)
 {
-    SourceStore store;
-    BabInitFile(store, dialect);
-    const size_t sourceSize = bytes.size();
     SourceFile file = SourceFile::fromBytes(std::move(bytes));
-    const bool complete = BabParseFile(file, store);
-    Status = Reason = 0;
-    const char* lineEnd = lineEndingText(file.firstLineEnding());
-    if (*lineEnd == '\0')
-        lineEnd = support::LineBreak;
-    text = storeText(store, sourceSize, lineEnd);
+    std::ostringstream out;
+    SourceStore store;
+    const bool complete = ReindentSource(file, dialect, store, out);
+    text = std::move(out).str();
     return complete;
+}
+
+namespace {
+
+// Every write checked, the last one too: a cut output is never a success.
+int finishOutput(std::ostream& out, std::ostream& err, int status)
+{
+    if (out.flush())
+        return status;
+    std::string reason = "write error";
+    if (const auto* file = dynamic_cast<const OutputFile*>(out.rdbuf()); file != nullptr && file->error() != 0)
+        reason = std::strerror(file->error());
+    err << "lmbr: standard output: " << reason << '\n';
+    return ExitWriteError;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(int fd) : m_fd(fd)
+{
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+}
+
+OutputFile::~OutputFile()
+{
+    sync();
+}
+
+bool OutputFile::writeAll(const char* data, size_t size)
+{
+    while (size > 0 && m_error == 0) {
+        const ssize_t written = ::write(m_fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_error = written < 0 ? errno : EIO;
+            break;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return m_error == 0;
+}
+
+int OutputFile::sync()
+{
+    const bool ok = writeAll(pbase(), static_cast<size_t>(pptr() - pbase()));
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    return ok ? 0 : -1;
+}
+
+OutputFile::int_type OutputFile::overflow(int_type c)
+{
+    if (sync() != 0)
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize OutputFile::xsputn(const char* data, std::streamsize size)
+{
+    if (size > epptr() - pptr()) {
+        if (sync() != 0 || !writeAll(data, static_cast<size_t>(size)))
+            return 0;
+        return size;
+    }
+    std::memcpy(pptr(), data, static_cast<size_t>(size));
+    pbump(static_cast<int>(size));
+    return size;
 }
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
@@ -269,13 +359,13 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
     for (const std::string& a : args) {
         if (a == "--help") {
             out << HelpText;
-            return 0;
+            return finishOutput(out, err, 0);
         }
     }
     for (const std::string& a : args) {
         if (a == "--version") {
             out << VersionText;
-            return 0;
+            return finishOutput(out, err, 0);
         }
     }
 
@@ -289,7 +379,7 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
                 err << "lmbr: --dialect must be 3 or 4\n";
                 return ExitUsage;
             }
-        } else if (a.empty() || a[0] == '-') {
+        } else if (a.empty() || (a[0] == '-' && a != "-")) {
             continue;  // options of other modes are accepted and ignored
         } else if (a[0] == '/' && a.find_first_of("/.", 1) == std::string::npos && !std::filesystem::exists(a, ec)) {
             continue;  // a "/X" option word; "/dir/name" and "/name.bas" are paths
@@ -318,10 +408,12 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
     }
 
     bool ok = true;
-    for (const std::string& file : files)
+    for (const std::string& file : files) {
         ok = WriteReindented(file, dialect, out, err) && ok;
-    out.flush();
-    return ok ? 0 : ExitReadError;
+        if (!out)
+            break;
+    }
+    return finishOutput(out, err, ok ? 0 : ExitReadError);
 }
 
 }  // namespace lumbra::engine

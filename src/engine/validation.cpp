@@ -7,7 +7,6 @@
 #include "support/status.h"
 #include "support/strings.h"
 
-#include <optional>
 
 namespace lumbra::engine {
 
@@ -47,29 +46,39 @@ bool isRetryable(int number)
     return number == 55 || number == 57 || number == 68 || number == 71;
 }
 
-// Opens the file, asking to retry where that can help; nothing when the user gave up
-// (Status = StatusIOError then).
-std::optional<SourceFile> openForCheck(const std::string& fileName)
+// The platform's error text, with the system's reason where it tells more
+// than the number does ("Not a regular file", "Permission denied").
+std::string errorText(const support::PlatformError& error)
+{
+    const auto* file = dynamic_cast<const SourceFileError*>(&error);
+    if (file == nullptr || file->reason.empty() || error.number == support::PlatformErrorNumber::FileNotFound)
+        return error.text;
+    return error.text + LineBreak + file->reason;
+}
+
+// Runs step (opening and reading the file), asking to retry where that can
+// help; false when the user gave up (Status = StatusIOError then).
+template <typename Step>
+bool withRetry(const std::string& fileName, Step step)
 {
     for (;;) {
         try {
-            return SourceFile::open(fileName);
+            step();
+            return true;
         } catch (const support::PlatformError& error) {
             if (error.number < 52 || error.number > 76)
                 throw;
             support::LobWrite("VBErr=" + support::n(error.number));
             if (isRetryable(error.number)) {
-                const std::string text = fileName + LineBreak + LineBreak + error.text;
+                const std::string text = fileName + LineBreak + LineBreak + errorText(error);
                 if (support::ShowMessage(text, MessageIcon::Exclamation, MessageButtons::RetryCancel) ==
                     MessageAnswer::Retry)
                     continue;
             } else {
-                support::ShowMessage("The following error occurred processing " + fileName + "." + LineBreak +
-                                         LineBreak + error.text,
-                                     MessageIcon::Exclamation);
+                support::ShowMessage(FileErrorMessage(fileName, error), MessageIcon::Exclamation);
             }
             support::Status = support::StatusIOError;
-            return std::nullopt;
+            return false;
         }
     }
 }
@@ -116,20 +125,14 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
 
 }  // namespace
 
-void BabValidateFile(const std::string& fileName, std::string& dialect)
+namespace {
+
+// The check itself, from the file's first record; the file is left anywhere.
+void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& dialect)
 {
-    support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
-    if (!Bab.Initialized)
-        support::RaiseStatus(support::StatusNotInitialized);
-    if (trimmed(fileName).empty())
-        support::RaiseStatus(support::StatusInvalidArgument, 1);
-    dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
-    std::optional<SourceFile> file = openForCheck(fileName);
-    if (!file)
-        return;
     std::string_view line;
-    while (!file->atEnd()) {
-        line = file->readLine();
+    while (!file.atEnd()) {
+        line = file.readLine(static_cast<size_t>(MaxRecordLength));
         if (!trimmed(line).empty())
             break;
     }
@@ -150,6 +153,40 @@ void BabValidateFile(const std::string& fileName, std::string& dialect)
         support::Reason = 1;
     }
     support::LobWrite("Dialect=<" + dialect + ">");
+}
+
+}  // namespace
+
+std::string FileErrorMessage(const std::string& fileName, const support::PlatformError& error)
+{
+    return "The following error occurred processing " + fileName + "." + LineBreak + LineBreak + errorText(error);
+}
+
+void BabValidateFile(const std::string& fileName, std::string& dialect)
+{
+    support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
+    if (!Bab.Initialized)
+        support::RaiseStatus(support::StatusNotInitialized);
+    if (trimmed(fileName).empty())
+        support::RaiseStatus(support::StatusInvalidArgument, 1);
+    dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
+    withRetry(fileName, [&] {
+        SourceFile file = SourceFile::open(fileName);
+        checkFirstLine(file, fileName, dialect);
+    });
+}
+
+void ValidateOpenedFile(SourceFile& file, std::string& dialect)
+{
+    support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
+    if (!Bab.Initialized)
+        support::RaiseStatus(support::StatusNotInitialized);
+    dialect.assign(1, '?');
+    withRetry(file.name(), [&] {
+        file.rewind();
+        checkFirstLine(file, file.name(), dialect);
+    });
+    file.rewind();
 }
 
 void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride)

@@ -2,6 +2,8 @@
 // is Basic source saved as text and, when it says so, which dialect.
 #pragma once
 
+#include "engine/sourcefile.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,14 @@ namespace lumbra::engine {
 // recognised; StatusInvalidData, Reason 2 = not a text file (already shown);
 // StatusIOError = could not be read (already shown).
 void BabValidateFile(const std::string& fileName, std::string& dialect);
+
+// The same check on a file already open, which is then back at its start: the
+// source is read once (a pipe cannot be opened a second time).
+void ValidateOpenedFile(SourceFile& file, std::string& dialect);
+
+// "The following error occurred processing " FILE "." and the error's text,
+// with the system's reason when it tells more ("Permission denied").
+std::string FileErrorMessage(const std::string& fileName, const support::PlatformError& error);
 
 // Checks files[1..] (element 0 is not used); every refused name becomes empty.
 // With canOverride the user may keep a file whose first word is not recognised.

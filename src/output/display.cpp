@@ -433,34 +433,62 @@ void DisplayProjectRecord(const std::string& Text, PageArea& Area, int32_t& Wrap
     float x = statementLeft;
     float y = Area.Top;
     Wraps = 0;
-    std::vector<std::string> pieces;
-    if (x + picture.textWidth(Text) > Area.Right)
-        SplitOutputToken(Text, pieces, Area.Right - (x + whiteSpace) + 1, documents::Display);
-    else
-        pieces.push_back(Text);
+    const bool wraps = x + picture.textWidth(Text) > Area.Right;
+    const float pieceWidth = Area.Right - (x + whiteSpace) + 1;
+    bool belowPicture = false;
     if (Text.find_first_not_of(' ') != std::string::npos) {
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            const std::string& piece = pieces[p];
-            float from = x;
-            if (p == 0) {
-                const size_t blanks = std::min(piece.find_first_not_of(' '), piece.size());
-                if (blanks > 0)
-                    from = x + picture.textWidth(piece.substr(0, blanks));
+        std::vector<std::string> pieces;
+        size_t start = 0;     // of the text not yet cut into pieces
+        size_t window = 256;  // of the text cut at a time: a few pieces, so that a long line is measured once
+        while (start < Text.size() && !belowPicture) {
+            // The next pieces: those of a window of the text, all but its last (which the window may have cut).
+            if (!wraps) {
+                pieces.assign(1, Text);
+                start = Text.size();
             }
-            picture.box(from, y, x + picture.textWidth(piece), y + lineHeight, attributes.BackColor);
-            if (picture.currentX() != x)
-                picture.setCurrentX(x);
-            if (picture.currentY() != y)
-                picture.setCurrentY(y);
-            picture.print(piece, false);
-            if (p + 1 < pieces.size()) {
-                x = statementLeft + whiteSpace;
-                y += lineHeight;
-                ++Wraps;
+            while (start < Text.size()) {
+                const std::string part = Text.substr(start, window);
+                SplitOutputToken(part, pieces, pieceWidth, documents::Display);
+                if (start + part.size() >= Text.size()) {
+                    start = Text.size();
+                } else if (pieces.size() < 2) {
+                    window *= 2;
+                    continue;
+                } else {
+                    pieces.pop_back();
+                    for (const std::string& piece : pieces)
+                        start += piece.size();
+                }
+                break;
+            }
+            // Draw them, down to the bottom of the picture.
+            for (size_t p = 0; p < pieces.size(); ++p) {
+                const std::string& piece = pieces[p];
+                float from = x;
+                if (y == Area.Top) {
+                    const size_t blanks = std::min(piece.find_first_not_of(' '), piece.size());
+                    if (blanks > 0)
+                        from = x + picture.textWidth(piece.substr(0, blanks));
+                }
+                picture.box(from, y, x + picture.textWidth(piece), y + lineHeight, attributes.BackColor);
+                if (picture.currentX() != x)
+                    picture.setCurrentX(x);
+                if (picture.currentY() != y)
+                    picture.setCurrentY(y);
+                picture.print(piece, false);
+                if (p + 1 < pieces.size() || start < Text.size()) {
+                    x = statementLeft + whiteSpace;
+                    y += lineHeight;
+                    ++Wraps;
+                    if (y >= Area.Bottom) {
+                        belowPicture = true;
+                        break;
+                    }
+                }
             }
         }
     }
-    Area.Top = y + lineHeight;
+    Area.Top = belowPicture ? y : y + lineHeight;
 }
 
 void InstallReadingHooks()

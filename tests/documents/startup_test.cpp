@@ -4,6 +4,8 @@
 #include "documents/startup.h"
 #include "documents/startup_printer.h"
 
+#include <sys/stat.h>
+
 using namespace lumbra;
 using namespace lumbra::documents;
 using lumbra::testing::resetProgramModules;
@@ -219,6 +221,37 @@ TEST_F(StartupTest, LmbbProcessFileSetsCaptionAndFileButtons)
     EXPECT_EQ(FileSet().CurrentFile, 2);
     EXPECT_TRUE(App().InputFile.has_value());
     EXPECT_EQ(host.count("showFromRecord1"), 3);
+}
+
+TEST_F(StartupTest, AFileThatCannotBeReadIsAnOrdinaryMessageNamingItAndTheReason)
+{
+    InitApp(host);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* error;
+    };
+    const std::string fifo = (settings.root / "PIPE.BAS").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<Case> cases = {{"fifo", fifo, "Path/File access error\r\nNot a regular file"},
+                               {"directory", settings.root.string(), "Path/File access error\r\nIs a directory"}};
+    if (std::filesystem::exists("/proc/self/mem"))
+        cases.push_back({"readError", "/proc/self/mem", "Device I/O error\r\nInput/output error"});
+    for (const Case& c : cases) {
+        FileSet().yFile.assign({std::string(), writeSource("GOOD.BAS", "Sub A ()\r\nEnd Sub\r\n"), c.path});
+        LmbbProcessFile(host, 1);
+        ASSERT_TRUE(App().InputFile.has_value()) << c.name;
+        sink.shown.clear();
+        support::Status = 0;
+        EXPECT_NO_THROW(LmbbProcessFile(host, 2)) << c.name;
+        ASSERT_EQ(sink.shown.size(), 1u) << c.name;
+        EXPECT_EQ(sink.shown[0].text, "The following error occurred processing " + c.path + ".\r\n\r\n" + c.error)
+            << c.name;
+        EXPECT_EQ(support::Status, support::StatusIOError) << c.name;
+        EXPECT_FALSE(App().InputFile.has_value()) << c.name;
+        EXPECT_EQ(App().Store.RecordCount, 0) << c.name << ": nothing of the file shown before stays";
+        EXPECT_EQ(host.fileButtons.back(), (std::pair<bool, bool>{true, false})) << c.name;
+    }
 }
 
 TEST_F(StartupTest, ReadingToTheEndFillsTheStoreAndTheProcedureIndex)

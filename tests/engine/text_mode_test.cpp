@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumbra::testing {
@@ -39,6 +43,14 @@ protected:
         const fs::path path = m_dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
+    }
+
+    int run(std::vector<std::string> args, std::ostream& out)
+    {
+        std::ostringstream err;
+        const int status = engine::RunTextMode(args, LUMBRA_DATA_DIR "/", out, err);
+        m_err = err.str();
+        return status;
     }
 
     int run(std::vector<std::string> args)
@@ -142,6 +154,115 @@ TEST_F(TextModeTest, ABinaryFormIsRefused)
     EXPECT_EQ(run({"--text", file}), 1);
     EXPECT_TRUE(m_out.empty());
     EXPECT_NE(m_err.find("is not a Visual Basic source-file"), std::string::npos);
+}
+
+// Takes a given number of bytes, then fails every write; counts what it took
+// and the largest single write.
+class LimitedOutput : public std::streambuf {
+public:
+    explicit LimitedOutput(size_t limit) : m_limit(limit) {}
+    size_t taken = 0;
+    size_t largestWrite = 0;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        const char one = traits_type::to_char_type(c);
+        return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        const size_t n = static_cast<size_t>(size);
+        largestWrite = std::max(largestWrite, n);
+        const size_t room = m_limit - std::min(m_limit, taken);
+        taken += std::min(room, n);
+        return static_cast<std::streamsize>(std::min(room, n));
+    }
+
+private:
+    size_t m_limit;
+};
+
+TEST_F(TextModeTest, AFailedWriteIsReportedAndEndsWithOne)
+{
+    const std::string file = write("A.BAS", "If a Then\r\nb = 1\r\nEnd If\r\n");
+    // A full device, and a pipe whose reader is gone: every write and the last flush count.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const struct {
+        const char* name;
+        int fd;
+        const char* message;
+    } cases[] = {{"full", full, "lmbr: standard output: No space left on device\n"},
+                 {"pipe", pipeEnds[1], "lmbr: standard output: Broken pipe\n"}};
+    for (const auto& c : cases) {
+        engine::OutputFile output(c.fd);
+        std::ostream out(&output);
+        EXPECT_EQ(run({"--text", file}, out), 1) << c.name;
+        EXPECT_EQ(m_err, c.message) << c.name;
+        EXPECT_EQ(run({"--version"}, out), 1) << c.name;
+    }
+    std::signal(SIGPIPE, previous);
+    ::close(full);
+    ::close(pipeEnds[1]);
+
+    // Any stream: output cut after 20 bytes, with more files waiting, is a failure.
+    LimitedOutput limited(20);
+    std::ostream out(&limited);
+    EXPECT_EQ(run({"--text", file, file, file}, out), 1);
+    EXPECT_EQ(m_err, "lmbr: standard output: write error\n");
+    EXPECT_EQ(limited.taken, 20u);
+}
+
+TEST_F(TextModeTest, DeepIndentationIsWrittenLineByLine)
+{
+    // 3000 nested Do loops: about 36 MB of indentation, never made into one text.
+    std::string source;
+    for (int i = 0; i < 3000; ++i)
+        source += "Do\n";
+    const std::string file = write("DEEP.BAS", source);
+    LimitedOutput counting(SIZE_MAX);
+    std::ostream out(&counting);
+    EXPECT_EQ(run({"--text", file}, out), 0) << m_err;
+    EXPECT_EQ(counting.taken, 3000u * 2999u / 2u * 4u + 3000u * 3u);
+    EXPECT_LE(counting.largestWrite, 2999u * 4u + 3u);
+}
+
+TEST_F(TextModeTest, WhatIsNotARegularFileOrCannotBeReadIsRefusedAtOnce)
+{
+    const std::string fifo = (m_dir / "PIPE.BAS").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write("GOOD.BAS", "Do\r\nLoop\r\n");
+    const std::string project = write("P.MAK", "PIPE.BAS\r\nGOOD.BAS\r\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+        const char* out;
+    };
+    std::vector<Case> cases = {
+        {"fifo", {"--text", fifo}, "lmbr: " + fifo + ": Path/File access error: Not a regular file\n", ""},
+        {"device", {"--text", "/dev/zero"}, "lmbr: /dev/zero: Path/File access error: Not a regular file\n", ""},
+        {"directory", {"--text", m_dir.string()}, "lmbr: " + m_dir.string() + ": Path/File access error: Is a directory\n",
+         ""},
+        {"member", {"--text", project}, "lmbr: " + fifo + ": Path/File access error: Not a regular file\n",
+         "Do\r\nLoop\r\n"},
+        {"fifoProject", {"--text", (m_dir / "PIPE.MAK").string()}, "", ""},
+    };
+    ASSERT_EQ(::mkfifo(cases.back().args[1].c_str(), 0600), 0);
+    cases.back().message = "lmbr: " + cases.back().args[1] + ": Path/File access error: Not a regular file\n";
+    if (fs::exists("/proc/self/mem"))
+        cases.push_back({"readError", {"--text", "/proc/self/mem"},
+                         "lmbr: /proc/self/mem: Device I/O error: Input/output error\n", ""});
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 1) << c.name;
+        EXPECT_EQ(m_err, c.message) << c.name;
+        EXPECT_EQ(m_out, c.out) << c.name;
+    }
 }
 
 }  // namespace

@@ -368,4 +368,28 @@ TEST_F(DisplayTest, ALongProjectLineWrapsIndentedByOneBlankWithoutMarks)
     EXPECT_TRUE(output::Display().EndOnScreen);
 }
 
+TEST_F(DisplayTest, AVeryLongProjectLineIsMeasuredOnceAndDrawnDownToTheBottomOnly)
+{
+    documents::FileSet().yFile.push_back("/tmp/P.MAK");
+    documents::FileSet().CurrentFile = 1;
+    documents::FileSet().ProjectOpen = true;
+    std::string line;
+    for (int i = 0; line.size() < 100000; ++i)
+        line += "Module" + std::to_string(i) + "; ";
+    documents::Project().ProjectLines = {"", line, "NEXT.BAS"};
+    display.width = 20 * RecordingSurface::CharWidth12;
+    display.measuredChars = 0;
+    showFrom(1);
+    const std::vector<std::string> texts = display.linesOf("text");
+    const size_t screenLines = static_cast<size_t>(display.height / Line);
+    EXPECT_GE(texts.size(), screenLines - 1);
+    EXPECT_LE(texts.size(), screenLines + 1) << "pieces below the picture are not drawn";
+    std::string joined;
+    for (const std::string& t : texts)
+        joined += t.substr(t.find('"') + 1, t.rfind('"') - t.find('"') - 1);
+    EXPECT_EQ(line.compare(0, joined.size(), joined), 0) << "the pieces shown are the line's beginning, in order";
+    // Each pass over the line (drawing, finding the last screenful) measures it whole once; pieces are measured apart.
+    EXPECT_LT(display.measuredChars, 4 * line.size()) << "measured a few times, not once for each piece";
+}
+
 }  // namespace lumbra::testing

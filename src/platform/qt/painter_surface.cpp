@@ -68,7 +68,7 @@ PainterSurface::FontMeasures& PainterSurface::measures()
     }
     if (m_measures.size() >= MaxFontsMeasured)
         m_measures.erase(m_measures.begin());
-    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}}));
+    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}, {}, false, {}}));
     m_current = m_measures.back().get();
     return *m_current;
 }
@@ -86,7 +86,10 @@ double PainterSurface::advance(const QString& text)
         return known.value();
     if (font.advances.size() >= MaxTextsMeasured)
         font.advances.clear();
-    const double width = font.metrics.horizontalAdvance(text);
+    // Where texts are drawn as glyph runs, they are measured as the runs are
+    // laid: by the glyphs' own advances, without shaping.
+    const ShapedText* glyphs = joinsTextRuns() ? shaped(font, text) : nullptr;
+    const double width = glyphs != nullptr ? glyphs->width : font.metrics.horizontalAdvance(text);
     font.advances.insert(text, width);
     return width;
 }
@@ -134,14 +137,57 @@ bool PainterSurface::joinRun(const QString& shown)
     return true;
 }
 
+const PainterSurface::ShapedText* PainterSurface::shaped(FontMeasures& font, const QString& text)
+{
+    const auto known = font.runs.constFind(text);
+    if (known != font.runs.constEnd())
+        return &known.value();
+    if (!font.rawTried) {
+        font.rawTried = true;
+        if (!font.font.underline() && !font.font.strikeOut())
+            font.raw = QRawFont::fromFont(QFont(font.font, metricsDevice()));
+    }
+    if (!font.raw.isValid())
+        return nullptr;
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0))
+        return nullptr;
+    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF at(0, 0);
+    for (const QPointF& step : advances) {
+        positions.append(at);
+        at += step;
+    }
+    if (font.runs.size() >= MaxTextsMeasured)
+        font.runs.clear();
+    ShapedText result;
+    result.run.setRawFont(font.raw);
+    result.run.setGlyphIndexes(glyphs);
+    result.run.setPositions(positions);
+    result.width = at.x();
+    return &font.runs.insert(text, result).value();
+}
+
 void PainterSurface::flushText()
 {
     if (!m_run.active)
         return;
     m_run.active = false;
     QPainter& painter = activePainter();
-    painter.setFont(m_runFont);
     painter.setPen(toQColor(m_runColor));
+    const QFont current = m_font;
+    m_font = m_runFont;
+    m_current = nullptr;
+    const ShapedText* glyphs = shaped(measures(), m_run.text);
+    m_font = current;
+    m_current = nullptr;
+    if (glyphs != nullptr) {
+        painter.drawGlyphRun(m_run.origin, glyphs->run);
+        return;
+    }
+    painter.setFont(m_runFont);
     painter.drawText(m_run.origin, m_run.text);
 }
 

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QString>
 
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 
 #include <memory>
 #include <vector>
@@ -94,13 +96,23 @@ private:
         float endX = 0;        // twips: where the next joined text must start
         quint64 style = 0;     // m_style when the run began
     };
+    struct ShapedText {
+        QGlyphRun run;
+        double width = 0;  // painter units: the sum of the glyphs' advances
+    };
     // The measurements of one font: texts are measured once while the font is
     // in use (a listing repeats its keywords and names on every page).
     struct FontMeasures {
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> advances;  // painter units
+        QRawFont raw;  // the font at the device's resolution, for glyph runs
+        bool rawTried = false;
+        QHash<QString, ShapedText> runs;  // texts as glyphs, found once
     };
+    // The text's glyphs in the font, or null where the font has no raw form or
+    // lacks a character (drawing then finds a fallback face).
+    const ShapedText* shaped(FontMeasures& font, const QString& text);
     const QFontMetricsF& metrics();
     double advance(const QString& text);
     FontMeasures& measures();

@@ -56,6 +56,7 @@ public:
     int propertySets = 0;  // font and colour setter calls
     int positionSets = 0;  // setCurrentX/setCurrentY calls
     int measurements = 0;
+    size_t measuredChars = 0;  // the lengths of all measured texts
     int documents = 0;     // documents ended with something in them
 
     std::string joined() const
@@ -289,6 +290,7 @@ private:
     {
         call(op);
         ++measurements;
+        measuredChars += text.size();
         if (overflowLength > 0 && text.size() > overflowLength)
             throw support::PlatformError(support::PlatformErrorNumber::Overflow, "Overflow");
     }

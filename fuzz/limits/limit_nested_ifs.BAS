@@ -1,0 +1,1 @@
+ÿxþIf a Then

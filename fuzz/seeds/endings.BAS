@@ -1,0 +1,5 @@
+Sub A ()
+If a Then
+b = 1End If
+
+End Sub
