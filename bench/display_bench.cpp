@@ -1,7 +1,9 @@
 // The screen display on a 1600 x 1200 picture: opening the largest module up
 // to its first shown screen, redrawing after a scroll by one record, End
 // (read to the end, then the last screenful) on the largest module, each
-// without line numbers (/0) and with them (/1), and a project of one long line.
+// without line numbers (/0) and with them (/1), a project of one long line,
+// and the scroll on a module whose comments are Japanese, shown in
+// Windows-1252 and in Shift-JIS (code page 932).
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
@@ -29,6 +31,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -105,20 +110,34 @@ struct Bench {
         documents::Reading().ScrollBar = &bar;
         output::Display().ShowPicture = [this] { shown = picture->finishedImage(); };
 
-        file = std::filesystem::temp_directory_path() / "lumbra_bench_display.bas";
+        // Named per process: another run at the same time removes only its own files.
+        const std::string run = std::to_string(::getpid());
+        file = std::filesystem::temp_directory_path() / ("lumbra_bench_display_" + run + ".bas");
         std::ofstream(file, std::ios::binary) << bench::generateModule(1000000, engine::MaxTokens - 60);
+        // Every comment begins with the Shift-JIS word for "text".
+        std::string japanese = bench::generateModule(1000000, engine::MaxTokens - 60);
+        for (std::size_t at = japanese.find("' "); at != std::string::npos; at = japanese.find("' ", at + 12))
+            japanese.insert(at + 2, "\x83\x65\x83\x4C\x83\x58\x83\x67 ");
+        japaneseFile = std::filesystem::temp_directory_path() / ("lumbra_bench_display_sjis_" + run + ".bas");
+        std::ofstream(japaneseFile, std::ios::binary) << japanese;
         documents::FileSet().clear();
         documents::FileSet().yFile.push_back(file.string());
+        documents::FileSet().yFile.push_back(japaneseFile.string());
     }
-    ~Bench() { std::filesystem::remove(file); }
+    ~Bench()
+    {
+        std::filesystem::remove(file);
+        std::filesystem::remove(japaneseFile);
+    }
 
-    void open() { documents::LmbbProcessFile(host, 1); }
+    void open(int16_t index = 1) { documents::LmbbProcessFile(host, index); }
 
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<platform::qt::DisplaySurface> picture;
     testing::ScrollBarDouble bar;
     DisplayOnlyHost host;
     std::filesystem::path file;
+    std::filesystem::path japaneseFile;
     QImage shown;
 };
 
@@ -146,11 +165,11 @@ void BM_OpenLargestModuleToFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLargestModuleToFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollByOneRecord(benchmark::State& state)
+void scrollByOneRecord(benchmark::State& state, int16_t fileIndex, bool numbered)
 {
     Bench& b = bench();
-    lineNumbers(state);
-    b.open();
+    documents::Settings().FormatOptions[documents::Display].LineNumbers = numbered;
+    b.open(fileIndex);
     documents::Reading().ReadWithoutEvents = true;
     int16_t top = 200;
     for (auto _ : state) {
@@ -161,7 +180,21 @@ void BM_ScrollByOneRecord(benchmark::State& state)
     }
     state.counters["records_shown"] = documents::Reading().BottomRecord - documents::Reading().TopRecord + 1;
 }
+
+void BM_ScrollByOneRecord(benchmark::State& state)
+{
+    scrollByOneRecord(state, 1, state.range(0) != 0);
+}
 BENCHMARK(BM_ScrollByOneRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The argument is the code page.
+void BM_ScrollJapaneseComments(benchmark::State& state)
+{
+    documents::Settings().CodePage = static_cast<int>(state.range(0));
+    scrollByOneRecord(state, 2, false);
+    documents::Settings().CodePage = 1252;
+}
+BENCHMARK(BM_ScrollJapaneseComments)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond);
 
 void BM_EndOnLargestModule(benchmark::State& state)
 {

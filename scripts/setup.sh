@@ -11,6 +11,7 @@ packages=(
     locales
     clang libclang-rt-14-dev
     fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
+    fonts-droid-fallback
     xvfb xauth poppler-utils
 )
 missing=()

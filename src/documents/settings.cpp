@@ -3,6 +3,7 @@
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
 #include "platform/printer.h"
+#include "support/code_page.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -273,6 +274,18 @@ void readStartupSettingsDebug()
         support::zbSetLogTracePackage();
 }
 
+namespace {
+
+// A code page the program does not offer is shown as the default one.
+int readCodePage()
+{
+    const double number = parseNumber(textRead("Display", "CodePage", formatNumber(support::DefaultCodePage)));
+    const int codePage = static_cast<int>(number);
+    return number == codePage && support::FindCodePage(codePage) != nullptr ? codePage : support::DefaultCodePage;
+}
+
+}  // namespace
+
 void readStartupSettings(const StartupValues& values)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "ReadStartupSettings");
@@ -304,6 +317,7 @@ void readStartupSettings(const StartupValues& values)
     settings.ProcContents[Print] = contents;
     readView(Display);
     readView(Print);
+    settings.CodePage = readCodePage();
 
     SetPrinterValuesFromINIFile();
     readWindowRect(values);

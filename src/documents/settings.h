@@ -85,6 +85,7 @@ void writeFontSettings();        // screen FontAttr, FontName, foreground; then 
 void writePageLayoutSettings();  // printer section: columns, headings, margins
 void writeOptionalHeading();     // printer section: OptionalHeading
 void writePrintContents();       // printer section: ProcContents
+void writeCodePage();            // [Display] CodePage
 void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MANUAL")
 void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
 void writeChosenPrinter(const std::string& name);  // [General] Printer

@@ -167,6 +167,7 @@ struct SettingsState {
     bool IndentProcedureBodies = false;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
+    int CodePage = 1252;           // [Display] CodePage: source bytes are shown and printed in it
     ElementTable Elements;         // names set; attributes filled by the start-up reading
     documents::HeadingOptions HeadingOptions;
     documents::Margins Margins;

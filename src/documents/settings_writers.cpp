@@ -130,6 +130,11 @@ void writePrintContents()
     storeLogical(printerSection(), "ProcContents", Settings().ProcContents[Print]);
 }
 
+void writeCodePage()
+{
+    store("Display", "CodePage", formatNumber(Settings().CodePage));
+}
+
 void writeDialectSettings()
 {
     const SettingsWriteBatch batch;

@@ -9,6 +9,7 @@
 #include "documents/startup_printer.h"
 #include "engine/basiclan.h"
 #include "platform/services.h"
+#include "support/code_page.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -150,6 +151,31 @@ std::string MainWindowCaption(const std::string& fileName)
     return std::string(ApplicationTitle) + " - " + (cut == std::string::npos ? fileName : fileName.substr(cut + 1));
 }
 
+namespace {
+
+// --codepage=N: a code page the program knows replaces the setting for this run.
+void applyCommandLineCodePage()
+{
+    const int codePage = platform::services().program.codePage;
+    if (codePage == 0)
+        return;
+    if (support::FindCodePage(codePage) != nullptr) {
+        // For this run only: the settings file keeps the user's choice.
+        Settings().CodePage = codePage;
+        return;
+    }
+    std::string known;
+    for (const support::CodePageInfo& page : support::KnownCodePages()) {
+        known += ' ';
+        known += std::to_string(page.number);
+    }
+    const std::string problem = "--codepage: not a code page this program knows; it knows" + known;
+    support::LobWrite("lmbr: " + problem);
+    std::fprintf(stderr, "lmbr: %s\n", problem.c_str());
+}
+
+}  // namespace
+
 void InitApp(AppHost& host)
 {
     support::zbInit();
@@ -194,6 +220,7 @@ void InitApp(AppHost& host)
     values.DefaultPrinterFontName = app.DefaultPrinterFontName;
     host.fillStartupValues(values);
     readStartupSettings(values);
+    applyCommandLineCodePage();
 
     host.loadMainWindow();
     host.validatePrinterFonts();

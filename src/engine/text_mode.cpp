@@ -32,7 +32,7 @@ constexpr int ExitWriteError = 1;
 
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
-    "       lmbr --pdf=DIR FILE...\n"
+    "       lmbr [--pdf=DIR] [--codepage=N] FILE...\n"
     "       lmbr --text [--dialect=3|4] [--indent-bodies] [--check | --in-place]\n"
     "                   FILE...\n"
     "       lmbr --help | --version\n"
@@ -44,6 +44,9 @@ const char* const HelpText =
     "  (no arguments)      the interactive program\n"
     "  FILE...             print the files and end; a project prints all its files\n"
     "  --pdf=DIR FILE...   the same, to PDF files in DIR\n"
+    "  --codepage=N        with FILE or --pdf: the sources' code page for this run\n"
+    "                      (1252 by default, 932 for Shift-JIS; the setting\n"
+    "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
     "  --text FILE...      write each file re-indented to standard output, one\n"
     "                      after the other; for a project file (.MAK, .VBP) its\n"
     "                      code and form files in turn\n"
@@ -66,7 +69,13 @@ const char* const HelpText =
     "as the file's first line does. FILE - reads standard input. Only regular\n"
     "files are read. A file that cannot be read, or standard output that cannot\n"
     "be written, is reported on standard error and the exit status is 1; a wrong\n"
-    "command line gives 2.\n";
+    "command line gives 2.\n"
+    "\n"
+    "Options live in LMBR.INI in $XDG_CONFIG_HOME (or ~/.config); among them\n"
+    "[Display] CodePage (the sources' code page), [Format] LineNumbers.Display and\n"
+    "LineNumbers.Print (line numbers on screen and on paper) and [Format]\n"
+    "IndentProcedureBodies (procedure bodies one level deeper). Help / Contents\n"
+    "describes them all.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
 

@@ -6,6 +6,7 @@
 #include "documents/settings_records.h"
 #include "output/elements.h"
 #include "output/output_state.h"
+#include "support/code_page.h"
 #include "support/filename.h"
 #include "support/global.h"
 #include "support/logging.h"
@@ -306,7 +307,10 @@ void PrintHeadingCenterText(const std::string& Text, std::string& Line)
     if (textWidth >= W) {
         const long long charWidth = std::max(1L, std::lround(pageHeads().CharWidth));
         const long long keep = std::lround(W) / charWidth - 3;
-        Line = Text.substr(0, static_cast<size_t>(std::max(0LL, keep))) + "...";
+        // The cut falls between characters: a double-byte one is kept whole or left out.
+        const size_t cut = support::CharacterStart(documents::Settings().CodePage, Text,
+                                                   static_cast<size_t>(std::max(0LL, keep)));
+        Line = Text.substr(0, cut) + "...";
         return;
     }
     const long long space = std::max(1L, std::lround(pageHeads().SpaceWidth));

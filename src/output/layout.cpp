@@ -5,6 +5,7 @@
 #include "output/elements.h"
 #include "output/line_numbers.h"
 #include "output/output_state.h"
+#include "support/code_page.h"
 #include "support/logging.h"
 #include "support/status.h"
 
@@ -386,6 +387,7 @@ void SplitOutputToken(const std::string& tokenIn, std::vector<std::string>& piec
     if (width <= 0)
         width = 1;
     Surface& surface = MediumSurface(medium);
+    const int codePage = Settings().CodePage;
     try {
         size_t start = 0;
         while (start < tokenIn.size()) {
@@ -396,15 +398,19 @@ void SplitOutputToken(const std::string& tokenIn, std::vector<std::string>& piec
                 break;
             }
             const auto fits = [&](size_t count) { return measure(surface, rest.substr(0, count)) <= width; };
-            size_t n = std::max<size_t>(1, static_cast<size_t>(static_cast<float>(rest.size()) * width / restWidth));
-            n = std::min(n, rest.size());
+            // Pieces end between characters: a double-byte character is never cut.
+            const auto after = [&](size_t at) { return at + support::CharacterLength(codePage, rest, at); };
+            const auto before = [&](size_t at) { return support::CharacterStart(codePage, rest, at - 1); };
+            const size_t first = after(0);
+            const auto estimate = static_cast<size_t>(static_cast<float>(rest.size()) * width / restWidth);
+            size_t n = std::max(first, support::CharacterStart(codePage, rest, estimate));
             while (n < rest.size() && fits(n))
-                ++n;
+                n = after(n);
             // n does not fit now: count down to the longest prefix that does.
-            --n;
-            while (n > 1 && !fits(n))
-                --n;
-            n = std::max<size_t>(n, 1);
+            n = before(n);
+            while (n > first && !fits(n))
+                n = before(n);
+            n = std::max(n, first);
             pieces.push_back(rest.substr(0, n));
             start += n;
         }

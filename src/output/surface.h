@@ -3,7 +3,8 @@
 // so one layout routine serves every medium.
 //
 // Units: coordinates and lengths in twips (1440 per inch), pen widths in
-// pixels. Text arguments are source bytes (Windows-1252), never UTF-8.
+// pixels. Text arguments are source bytes in the code page of the settings
+// ([Display] CodePage, Windows-1252 by default), never UTF-8.
 #pragma once
 
 #include <cstdint>

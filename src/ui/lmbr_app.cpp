@@ -343,6 +343,7 @@ void LumbraApp::applyStartupStates()
     facts.vbLevel4 = settings.VBLevel == "4";
     facts.printerDefined = !settings.PrinterName.empty();
     facts.helpFileFound = !documents::App().HelpFileName.empty();
+    facts.codePage = settings.CodePage;
     m_window->applyStartupStates(facts);
 }
 

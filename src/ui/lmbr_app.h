@@ -97,6 +97,8 @@ private:
     // The Options menu and File / Page Layout: each runs its dialog on copies of
     // the settings and, after OK, stores them, writes them and refreshes the window.
     void connectOptionCommands();
+    // Options / Code Page: the setting written, the list and the listing shown in the code page.
+    void chooseCodePage(int codePage);
     void LmbbSpecifyFormatOptions();
     void LmbbSpecifyViewOptions();
     void LmbbPageLayout();

@@ -8,6 +8,7 @@
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
+#include "support/code_page.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "support/messages.h"
@@ -20,6 +21,7 @@
 #include "ui/lmbr_format.h"
 #include "ui/lmbr_page_layout.h"
 #include "ui/lmbr_view.h"
+#include "ui/lmbr_views.h"
 
 namespace lumbra::ui {
 
@@ -36,6 +38,19 @@ void LumbraApp::connectOptionCommands()
     window.setCommand("mnuOptFonts", [this] { LmbbSelectFonts(); });
     window.setCommand("mnuOptDialect", [this] { LmbbSpecifyDialect(); });
     window.setCommand("mnuOptFileExt", [this] { LmbbSpecifyFileExtensions(); });
+    for (const support::CodePageInfo& page : support::KnownCodePages())
+        window.setCommand(LMBR::codePageItemName(page.number), [this, number = page.number] { chooseCodePage(number); });
+}
+
+void LumbraApp::chooseCodePage(int codePage)
+{
+    support::TraceScope trace(support::Log.LogTraceApp, "ChooseCodePage");
+    documents::Settings().CodePage = codePage;
+    documents::writeCodePage();
+    m_window->checkCodePage(codePage);
+    if (m_procList)
+        m_procList->redecode();
+    redrawShownFile();
 }
 
 void LumbraApp::redrawShownFile()

@@ -1,6 +1,6 @@
 #include "ui/lmbr_views.h"
 
-#include "support/cp1252.h"
+#include "platform/qt/source_text.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +14,7 @@ int ComboProcList::count() const
     return m_combo->count();
 }
 
-// Names are source bytes (Windows-1252): shown decoded as the listing shows them,
+// Names are source bytes: shown decoded in the listing's code page,
 // and kept as bytes so that the list gives back what it was given.
 std::string ComboProcList::text(int index) const
 {
@@ -27,7 +27,17 @@ std::string ComboProcList::text(int index) const
 void ComboProcList::addItem(const std::string& text)
 {
     const QSignalBlocker blocker(m_combo);
-    m_combo->addItem(QString::fromStdString(support::Cp1252ToUtf8(text)), QByteArray::fromStdString(text));
+    m_combo->addItem(platform::qt::DecodeSource(text), QByteArray::fromStdString(text));
+}
+
+void ComboProcList::redecode()
+{
+    const QSignalBlocker blocker(m_combo);
+    for (int i = 0; i < m_combo->count(); ++i) {
+        const QVariant bytes = m_combo->itemData(i);
+        if (bytes.isValid())
+            m_combo->setItemText(i, platform::qt::DecodeSource(bytes.toByteArray().toStdString()));
+    }
 }
 
 void ComboProcList::removeLast()

@@ -21,6 +21,8 @@ public:
     void clear() override;
     int selected() const override;
     void select(int index) override;
+    // Shows every item's bytes again in the code page of the settings.
+    void redecode();
 
 private:
     QComboBox* m_combo;

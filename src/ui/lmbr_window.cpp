@@ -1,9 +1,11 @@
 #include "ui/lmbr_window.h"
 
 #include "documents/debug_controls.h"
+#include "support/code_page.h"
 #include "ui/event_guard.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -98,6 +100,11 @@ void LMBR::createMenus()
     addItem(options, "mnuOptFormat", "Forma&t...");
     addSeparator(options, "mnuOptSep4");
     addItem(options, "mnuOptView", "&View...");
+    addSeparator(options, "mnuOptSep5");
+    QMenu* codePages = addMenu(options, "mnuOptCodePage", "Code &Page");
+    auto* group = new QActionGroup(codePages);
+    for (const support::CodePageInfo& page : support::KnownCodePages())
+        group->addAction(addItem(codePages, codePageItemName(page.number).c_str(), page.caption, true));
 
     QMenu* window = addMenu(nullptr, "mnuWindow", "&Window");
     addItem(window, "mnuWinProjectWindow", "&Project Window");
@@ -212,6 +219,8 @@ void LMBR::applyStartupStates(const StartupFacts& facts)
     m_printerDefined = facts.printerDefined;
     updatePageLayoutState();
 
+    checkCodePage(facts.codePage);
+
     m_helpFileFound = facts.helpFileFound;
     for (const char* name : {"mnuHelContents", "mnuHelSearch", "mnuHelHelp"})
         action(name)->setEnabled(facts.helpFileFound && commandAvailable(name));
@@ -226,6 +235,17 @@ void LMBR::setPageLayoutAllowed(bool allowed)
 void LMBR::updatePageLayoutState()
 {
     action("mnuFilPageLayout")->setEnabled(m_printerDefined && commandAvailable("mnuFilPageLayout"));
+}
+
+std::string LMBR::codePageItemName(int codePage)
+{
+    return "mnuOptCodePage" + std::to_string(codePage);
+}
+
+void LMBR::checkCodePage(int codePage)
+{
+    for (const support::CodePageInfo& page : support::KnownCodePages())
+        action(codePageItemName(page.number))->setChecked(page.number == codePage);
 }
 
 void LMBR::revealDebugMenu()

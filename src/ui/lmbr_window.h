@@ -38,6 +38,7 @@ struct StartupFacts {
     bool vbLevel4 = false;        // [Special] VBLevel is "4"
     bool printerDefined = false;  // a default printer name is known
     bool helpFileFound = false;
+    int codePage = 1252;          // [Display] CodePage
 };
 
 // The state the enabling rules read.
@@ -70,6 +71,10 @@ public:
     void EnableLMBRControls(const ControlFacts& facts);
     void DisableLMBRControls();
     void revealDebugMenu();
+    // Checks the Code Page item of the code page and clears the others.
+    void checkCodePage(int codePage);
+    // The name of a code page's item in Options / Code Page: "mnuOptCodePage932".
+    static std::string codePageItemName(int codePage);
 
     // Called by closeEvent unless the program is closing already.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }

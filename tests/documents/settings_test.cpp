@@ -119,6 +119,7 @@ TEST_F(SettingsTest, FirstRunWritesEverySettingAndSecondRunReadsItBack)
     EXPECT_EQ(stored("Print.Laser 1", "FontName.Identifiers"), "Courier Prime");
     EXPECT_EQ(stored("Print.Laser 1", "Margins"), "720 1440 720 720");
     EXPECT_EQ(stored("Files", "BasicExt"), "BAS");
+    EXPECT_EQ(stored("Display", "CodePage"), "1252");
     EXPECT_EQ(stored("General", "Screen"), "2880 2700 23040 10800");
     EXPECT_EQ(stored("General", "Version"), "2.1");
     EXPECT_TRUE(messages.shown.empty());
@@ -192,6 +193,8 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
         {"DefaultDialect", "Dialect", "Default", "4", [&] { return s.DialectOptions.DefaultDialect; }, "4"},
         {"ExtensionsPacked", "Files", "BasicExt", "bas vb txt", [&] { return s.FileExtCode; }, "BASVB TXT"},
         {"ViewFormDefOff", "View", "FormDef.Print", "No", [&] { return flag(s.ViewOptions[Print].FormDef); }, "off"},
+        {"CodePageJapanese", "Display", "CodePage", "932", [&] { return number(s.CodePage); }, "932"},
+        {"CodePageOem", "Display", "CodePage", " 437", [&] { return number(s.CodePage); }, "437"},
         {"ContentsOnScreen", "Display", "ProcContents", "Yes",
          [&] { return flag(s.ProcContents[Display]) + flag(s.ProcContents[Print]); }, "onon"},
         {"WindowRect", "General", "Screen", "100 200 3000 4000",
@@ -331,13 +334,16 @@ TEST_F(SettingsTest, GroupWritersStoreWhatTheDialogsChanged)
     s.IndentProcedureBodies = true;
     s.DialectOptions.AutoDetect = false;
     s.FileExtCode = "BASVB ";
+    s.CodePage = 950;
     s.Elements[Literals].Attributes[Display].ForeColor = Rgb(255, 0, 0);
     s.Elements[Literals].Attributes[Print].BackColor = Rgb(0, 0, 0x80);
     writeFormatSettings();
     writeDialectSettings();
     writeFileExtSettings();
     writeColorSettings();
+    writeCodePage();
     EXPECT_EQ(stored("Format", "IndentAmount.Print"), "2");
+    EXPECT_EQ(stored("Display", "CodePage"), "950");
     EXPECT_EQ(stored("Format", "ProcSkip.Display"), "P");
     EXPECT_EQ(stored("Format", "ContinueHonor.Print"), "No");
     EXPECT_EQ(stored("Format", "IndentProcedureBodies"), "Yes");
@@ -350,7 +356,20 @@ TEST_F(SettingsTest, GroupWritersStoreWhatTheDialogsChanged)
     EXPECT_EQ(Settings().FormatOptions[Print].IndentAmount, 2);
     EXPECT_FALSE(Settings().FormatOptions[Print].ContinueHonor);
     EXPECT_EQ(Settings().FileExtCode, "BASVB ");
+    EXPECT_EQ(Settings().CodePage, 950);
     EXPECT_EQ(Settings().Elements[Literals].Attributes[Print].BackColor, Rgb(0, 0, 0x80));
+}
+
+TEST_F(SettingsTest, ACodePageTheProgramDoesNotOfferIsShownAsWindows1252)
+{
+    for (const char* text : {"65001", "1200", "932.5", "-932", "Shift_JIS"}) {
+        fs::remove(temp.folder / "LMBR.INI");
+        temp.write("LMBR.INI", std::string("[Display]\r\nCodePage=") + text + "\r\n");
+        Settings().CodePage = 936;
+        runProgram();
+        EXPECT_EQ(Settings().CodePage, 1252) << text;
+        EXPECT_EQ(stored("Display", "CodePage"), text) << "the file keeps what the user wrote";
+    }
 }
 
 TEST_F(SettingsTest, AnUnwritableSettingsFolderGivesOneClearMessage)

@@ -142,6 +142,7 @@ protected:
         program.directory = programDir.string() + "/";
         program.arguments.clear();
         program.pdfFolder.clear();
+        program.codePage = 0;
     }
     void TearDown() override
     {

@@ -294,6 +294,31 @@ TEST_F(StartupTest, DetectedDialectOverridesTheDefault)
     EXPECT_EQ(engine::Bab.CurrentDialect, "3");
 }
 
+TEST_F(StartupTest, CodePageOfTheCommandLineHoldsForTheRunOnly)
+{
+    struct Row {
+        const char* name;
+        int given;  // ProgramInfo::codePage: 0 none, -1 not a number
+        int expected;
+    };
+    const Row rows[] = {
+        {"None", 0, 1251},
+        {"Japanese", 932, 932},
+        {"Oem", 850, 850},
+        {"NotOffered", 65001, 1251},
+        {"NotANumber", -1, 1251},
+    };
+    for (const Row& row : rows) {
+        resetProgramModules();
+        settings.write("LMBR.INI", "[Display]\r\nCodePage=1251\r\n");
+        platform::services().program.codePage = row.given;
+        InitApp(host);
+        EXPECT_EQ(Settings().CodePage, row.expected) << row.name;
+        EXPECT_NE(settings.read("LMBR.INI").find("CodePage=1251"), std::string::npos) << row.name;
+    }
+    platform::services().program.codePage = 0;
+}
+
 TEST_F(StartupTest, CommandLinePrintsEachFileInOrderAndReportsMissingOnes)
 {
     const std::string first = writeSource("FIRST.BAS", "Sub A ()\r\n    x = 1\r\nEnd Sub\r\n");

@@ -10,9 +10,11 @@
 #include "output/connectors.h"
 #include "output/layout.h"
 #include "output/output_class.h"
+#include "support/code_page.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace lumbra::testing {
 namespace {
@@ -112,6 +114,48 @@ TEST_F(CorpusLayoutTest, PiecesJoinBackFitTheLineAndCountTheirLines)
         }
         EXPECT_GT(wrapped, 100) << "the narrow picture makes many records wrap (" << records << " records)";
     }
+}
+
+// The tokens of the Shift-JIS project of the corpus, cut to several widths: in
+// code page 932 every cut falls between two characters and the pieces join back;
+// in 1252 some fall inside one, which shows that the widths do cut Japanese text.
+TEST_F(CorpusLayoutTest, ShiftJisProjectIsCutOnlyBetweenCharacters)
+{
+    std::vector<fs::path> japanese;
+    std::copy_if(m_files.begin(), m_files.end(), std::back_inserter(japanese),
+                 [](const fs::path& path) { return path.parent_path().filename() == "SPG-NEWS"; });
+    if (japanese.empty())
+        GTEST_SKIP() << "no SPG-NEWS in the corpus";
+    const auto insideCharacters = [&](int codePage) -> int {
+        documents::Settings().CodePage = codePage;
+        int inside = 0;
+        for (const fs::path& path : japanese) {
+            if (!read(path))
+                continue;
+            for (int32_t t = 1; t <= store.TokenCount; ++t) {
+                const std::string& text = store.Tokens[size_t(t)].Text;
+                for (const int chars : {5, 8, 13}) {
+                    std::vector<std::string> pieces;
+                    output::SplitOutputToken(text, pieces, static_cast<float>(chars) * RecordingSurface::CharWidth12,
+                                             Display);
+                    std::string joined;
+                    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+                        joined += pieces[i];
+                        inside += support::CharacterStart(932, text, joined.size()) != joined.size();
+                    }
+                    if (!pieces.empty())
+                        joined += pieces.back();
+                    if (joined != text) {
+                        ADD_FAILURE() << path << " token " << t << ": the pieces do not join back";
+                        return -1;
+                    }
+                }
+            }
+        }
+        return inside;
+    };
+    EXPECT_EQ(insideCharacters(932), 0);
+    EXPECT_GT(insideCharacters(1252), 0) << "the widths must cut Japanese text for the check to mean anything";
 }
 
 }  // namespace

@@ -521,6 +521,38 @@ TEST_F(LayoutTest, PiecesJoinBackAndEachIsTheLongestThatFits)
     }
 }
 
+TEST_F(LayoutTest, DoubleByteCharactersAreNeverCut)
+{
+    // The recording surface gives every byte one character width: a double-byte character is two wide.
+    struct Row {
+        const char* name;
+        int codePage;
+        std::string text;
+        int chars;  // the width given, in characters
+        Lines pieces;
+    };
+    const std::string kana = "A\x83\x65\x83\x4C\x83\x58";  // "A" and three Shift-JIS characters
+    const Row rows[] = {
+        {"WesternCutsAnywhere", 1252, kana, 2, {"A\x83", "\x65\x83", "\x4C\x83", "\x58"}},
+        {"ShiftJisCutsBetweenCharacters", 932, kana, 2, {"A", "\x83\x65", "\x83\x4C", "\x83\x58"}},
+        {"ShiftJisFillsTheWidth", 932, kana, 4, {"A\x83\x65", "\x83\x4C\x83\x58"}},
+        {"TooNarrowForOneCharacterTakesItWhole", 932, kana, 1, {"A", "\x83\x65", "\x83\x4C", "\x83\x58"}},
+        {"TrailThatLooksLikeALead", 932, "\x83\x81\x83\x81\x83\x81", 3, {"\x83\x81", "\x83\x81", "\x83\x81"}},
+        {"HalfWidthKatakanaCutsAnywhere", 932, "\xB1\xB2\xB3", 2, {"\xB1\xB2", "\xB3"}},
+        {"LoneLeadByteAtTheEnd", 932, "ab\x83", 2, {"ab", "\x83"}},
+        {"GbkPairs", 936, "x\xD6\xD0\xCE\xC4", 2, {"x", "\xD6\xD0", "\xCE\xC4"}},
+        {"Big5Pairs", 950, "\xA4\xA4\xA4\xE5yz", 3, {"\xA4\xA4", "\xA4\xE5y", "z"}},
+    };
+    measure();
+    for (const Row& row : rows) {
+        documents::Settings().CodePage = row.codePage;
+        std::vector<std::string> pieces;
+        output::SplitOutputToken(row.text, pieces, static_cast<float>(row.chars) * RecordingSurface::CharWidth12,
+                                 Display);
+        EXPECT_EQ(pieces, row.pieces) << row.name;
+    }
+}
+
 TEST_F(LayoutTest, MaxTokenHeightStopsAtTheTallestSourceFont)
 {
     attributes(Lit, Display).FontSize = 24;

@@ -392,6 +392,15 @@ TEST_F(PrintDriverTest, HeadingLines)
     EXPECT_EQ(line, std::string(11, ' ') + "CONTENTS");
     output::PrintHeadingCenterText(std::string(40, 'N'), line);
     EXPECT_EQ(line, std::string(27, 'N') + "...") << "cut to the width";
+    std::string kana = "NN";
+    for (int i = 0; i < 20; ++i)
+        kana += "\x83\x65";
+    documents::Settings().CodePage = 932;
+    output::PrintHeadingCenterText(kana, line);
+    EXPECT_EQ(line, kana.substr(0, 26) + "...") << "the cut leaves out the character it would split";
+    documents::Settings().CodePage = 1252;
+    output::PrintHeadingCenterText(kana, line);
+    EXPECT_EQ(line, kana.substr(0, 27) + "...");
 
     output::Printing().PrintedText.clear();
     documents::App().StartupDate = "12/22/26";

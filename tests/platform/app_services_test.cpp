@@ -199,6 +199,22 @@ TEST(ProgramInfo, NameDirectoryAndCommandLine)
     EXPECT_EQ(info.pdfFolder, (std::filesystem::current_path() / "pdf").string());
 }
 
+TEST(ProgramInfo, CodePageOption)
+{
+    const std::pair<const char*, int> rows[] = {
+        {"--codepage=932", 932}, {"--codepage=1252", 1252}, {"--codepage=", -1},   {"--codepage=93x", -1},
+        {"--codepage=-5", -1},   {"--codepage", 0},          {"--codepage=0", -1}, {"MAIN.BAS", 0},
+    };
+    for (const auto& [word, expected] : rows) {
+        char program[] = "lmbr";
+        std::string copy = word;
+        char* argv[] = {program, copy.data(), nullptr};
+        const platform::ProgramInfo info = qt::programInfo(2, argv);
+        EXPECT_EQ(info.codePage, expected) << word;
+        EXPECT_EQ(info.arguments, std::vector<std::string>{word}) << "the word stays on the command line";
+    }
+}
+
 TEST(StartPlatform, AnInteractiveRunNeedsAScreenSomeoneCanSee)
 {
     using qt::StartPlatform;

@@ -100,6 +100,36 @@ TEST_F(QtSurfaceTest, SourceBytesAreDrawnAsWindows1252)
     EXPECT_EQ(platform::qt::PainterSurface::decode("\x80\xE9"), QString::fromUtf8("\u20AC\u00E9"));
 }
 
+TEST_F(QtSurfaceTest, SourceBytesAreDrawnInTheChosenCodePage)
+{
+    struct Row {
+        int codePage;
+        std::string_view bytes;
+        const char* utf8;
+    };
+    const Row rows[] = {
+        {1252, "\x80\x81\xC0", "\u20AC\u0081\u00C0"},
+        {932, "\x83\x65\x83\x4C\x83\x58\x83\x67 \xB1", "\u30C6\u30AD\u30B9\u30C8 \uFF71"},
+        {932, "\x95\x5C\x8E\xA6", "\u8868\u793A"},  // a trail byte 0x5C is no backslash
+        {936, "\xD6\xD0\xCE\xC4", "\u4E2D\u6587"},
+        {949, "\xC7\xD1\xB1\xDB", "\uD55C\uAE00"},
+        {950, "\xA4\xA4\xA4\xE5", "\u4E2D\u6587"},
+        {1250, "\x8A\xE8", "\u0160\u010D"},
+        {1251, "\xC0\xE1", "\u0410\u0431"},
+        {1253, "\xC1\xE1", "\u0391\u03B1"},
+        {1254, "\xDE\xFD", "\u015E\u0131"},
+        {1257, "\xC0\xE0", "\u0104\u0105"},
+        {437, "\x82\xC9", "\u00E9\u2554"},
+        {850, "\x82\xB5", "\u00E9\u00C1"},
+        {65001, "\x80", "\u20AC"},  // not offered: read as Windows-1252
+    };
+    for (const Row& row : rows) {
+        documents::Settings().CodePage = row.codePage;
+        EXPECT_EQ(platform::qt::PainterSurface::decode(row.bytes).toStdString(), row.utf8) << row.codePage;
+    }
+    documents::Settings().CodePage = 1252;
+}
+
 // Colour test helpers: how much of the image has (about) this colour.
 int pixelsLike(const QImage& image, QColor want, int tolerance = 60)
 {

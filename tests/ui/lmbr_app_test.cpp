@@ -237,6 +237,36 @@ TEST_F(LumbraAppTest, NavigationRowFollowsTheReadingAndTheFileSet)
     EXPECT_FALSE(names.contains("Alpha")) << "the list is the new file's: " << names.join('|').toStdString();
 }
 
+TEST_F(LumbraAppTest, ChoosingACodePageWritesItAndShowsTheProcedureListInIt)
+{
+    settings.write("LMBR.INI", "[Display]\r\nCodePage=1251\r\n");
+    documents::InitApp(app);
+    EXPECT_TRUE(item("mnuOptCodePage1251")->isChecked());
+    EXPECT_FALSE(item("mnuOptCodePage1252")->isChecked());
+    documents::FileSet().yFile.push_back(writeSource("CYR.BAS", "Sub \xC0\xE1 ()\r\nEnd Sub\r\n"));
+    documents::LmbbProcessFile(app, 1);
+    documents::ReadCurrentFileToEnd();
+    app.enableControls();
+    auto* procs = app.window()->findChild<QComboBox*>("cboProc");
+    const auto names = [procs] {
+        QStringList all;
+        for (int i = 0; i < procs->count(); ++i)
+            all << procs->itemText(i);
+        return all;
+    };
+    EXPECT_TRUE(names().contains(QString::fromUtf8("\u0410\u0431"))) << names().join('|').toStdString();
+
+    QAction* western = item("mnuOptCodePage1252");
+    ASSERT_TRUE(western->isEnabled());
+    western->trigger();
+    EXPECT_EQ(documents::Settings().CodePage, 1252);
+    EXPECT_NE(settings.read("LMBR.INI").find("CodePage=1252"), std::string::npos);
+    EXPECT_TRUE(western->isChecked());
+    EXPECT_FALSE(item("mnuOptCodePage1251")->isChecked());
+    EXPECT_TRUE(names().contains(QString::fromUtf8("\u00C0\u00E1"))) << names().join('|').toStdString();
+    EXPECT_FALSE(names().contains(QString::fromUtf8("\u0410\u0431")));
+}
+
 TEST_F(LumbraAppTest, MinimisingTakesTheOtherWindowsAlong)
 {
     documents::InitApp(app);

@@ -82,7 +82,22 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
           {"mnuOptSep3", "-"},
           {"mnuOptFormat", "Forma&t..."},
           {"mnuOptSep4", "-"},
-          {"mnuOptView", "&View..."}}},
+          {"mnuOptView", "&View..."},
+          {"mnuOptSep5", "-"},
+          {"mnuOptCodePage", "Code &Page"}}},
+        {"mnuOptCodePage",
+         {{"mnuOptCodePage1252", "1252 Western European"},
+          {"mnuOptCodePage1250", "1250 Central European"},
+          {"mnuOptCodePage1251", "1251 Cyrillic"},
+          {"mnuOptCodePage1253", "1253 Greek"},
+          {"mnuOptCodePage1254", "1254 Turkish"},
+          {"mnuOptCodePage1257", "1257 Baltic"},
+          {"mnuOptCodePage932", "932 Japanese (Shift-JIS)"},
+          {"mnuOptCodePage936", "936 Simplified Chinese (GBK)"},
+          {"mnuOptCodePage949", "949 Korean"},
+          {"mnuOptCodePage950", "950 Traditional Chinese (Big5)"},
+          {"mnuOptCodePage437", "437 OEM United States"},
+          {"mnuOptCodePage850", "850 OEM Multilingual Latin 1"}}},
         {"mnuWindow", {{"mnuWinProjectWindow", "&Project Window"}}},
         {"mnuDebug",
          {{"mnuDebDisableErrorTraps", "&Disable Application's Error Traps"},
@@ -106,7 +121,8 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
     };
     const std::pair<const char*, const char*> menus[] = {{"mnuFile", "&File"},     {"mnuOptions", "&Options"},
                                                          {"mnuWindow", "&Window"}, {"mnuDebug", "&Debug"},
-                                                         {"mnuHelp", "&Help"},     {"mnuDebLog", "&Log-file..."}};
+                                                         {"mnuHelp", "&Help"},     {"mnuDebLog", "&Log-file..."},
+                                                         {"mnuOptCodePage", "Code &Page"}};
     for (const auto& [name, caption] : menus)
         EXPECT_EQ(window.findChild<QMenu*>(name)->title().toStdString(), caption) << name;
 
@@ -128,6 +144,27 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
                                "mnuDebLogTracePackages"};
     for (const char* name : checkable)
         EXPECT_TRUE(item(name)->isCheckable()) << name;
+    for (QAction* page : window.findChild<QMenu*>("mnuOptCodePage")->actions())
+        EXPECT_TRUE(page->isCheckable()) << page->objectName().toStdString();
+}
+
+TEST_F(LmbrWindowTest, ExactlyTheCodePageOfTheSettingsIsChecked)
+{
+    const auto checked = [this] {
+        std::vector<std::string> names;
+        for (const QAction* page : window.findChild<QMenu*>("mnuOptCodePage")->actions())
+            if (page->isChecked())
+                names.push_back(page->objectName().toStdString());
+        return names;
+    };
+    StartupFacts facts;
+    facts.codePage = 932;
+    window.applyStartupStates(facts);
+    EXPECT_EQ(checked(), std::vector<std::string>{"mnuOptCodePage932"});
+    window.checkCodePage(437);
+    EXPECT_EQ(checked(), std::vector<std::string>{"mnuOptCodePage437"});
+    window.checkCodePage(65001);
+    EXPECT_TRUE(checked().empty()) << "a code page the menu does not offer checks none";
 }
 
 TEST_F(LmbrWindowTest, InitialStatesBeforeStartUp)

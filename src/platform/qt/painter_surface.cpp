@@ -1,6 +1,6 @@
 #include "platform/qt/painter_surface.h"
 
-#include "support/cp1252.h"
+#include "platform/qt/source_text.h"
 #include "support/status.h"
 
 #include <QFontDatabase>
@@ -45,8 +45,7 @@ QColor PainterSurface::toQColor(output::Color color)
 
 QString PainterSurface::decode(std::string_view bytes)
 {
-    const std::u32string text = support::Cp1252ToUtf32(bytes);
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    return DecodeSource(bytes);
 }
 
 namespace {

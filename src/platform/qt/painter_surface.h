@@ -61,7 +61,7 @@ public:
     const QFont& font() const { return m_font; }
 
     static QColor toQColor(output::Color color);
-    // Source bytes (Windows-1252) as a QString.
+    // Source bytes as a QString, in the code page of the settings.
     static QString decode(std::string_view bytes);
 
 protected:

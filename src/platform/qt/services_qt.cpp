@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -13,6 +14,18 @@ uint32_t SteadyClock::tickCount()
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+namespace {
+
+// The digits of --codepage=N; -1 when they are no number, so that start-up can name the word.
+int parseCodePage(std::string_view digits)
+{
+    int number = 0;
+    const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return problem == std::errc{} && end == digits.data() + digits.size() && number > 0 ? number : -1;
+}
+
+}  // namespace
 
 ProgramInfo programInfo(int argc, char** argv)
 {
@@ -30,11 +43,14 @@ ProgramInfo programInfo(int argc, char** argv)
     if (info.directory.empty() || info.directory.back() != '/')
         info.directory += '/';
     constexpr std::string_view pdfOption = "--pdf=";
+    constexpr std::string_view codePageOption = "--codepage=";
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         info.arguments.push_back(word);
         if (word.rfind(pdfOption, 0) == 0 && word.size() > pdfOption.size())
             info.pdfFolder = fs::absolute(word.substr(pdfOption.size()), error).lexically_normal().string();
+        if (word.rfind(codePageOption, 0) == 0)
+            info.codePage = parseCodePage(std::string_view(word).substr(codePageOption.size()));
     }
     return info;
 }

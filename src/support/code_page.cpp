@@ -1,0 +1,74 @@
+#include "support/code_page.h"
+
+#include <array>
+
+namespace lumbra::support {
+
+namespace {
+
+constexpr std::array<CodePageInfo, 12> CodePages = {{
+    {1252, "1252 Western European", "windows-1252", false},
+    {1250, "1250 Central European", "windows-1250", false},
+    {1251, "1251 Cyrillic", "windows-1251", false},
+    {1253, "1253 Greek", "windows-1253", false},
+    {1254, "1254 Turkish", "windows-1254", false},
+    {1257, "1257 Baltic", "windows-1257", false},
+    {932, "932 Japanese (Shift-JIS)", "windows-31j", true},
+    {936, "936 Simplified Chinese (GBK)", "GBK", true},
+    {949, "949 Korean", "windows-949", true},
+    {950, "950 Traditional Chinese (Big5)", "windows-950", true},
+    {437, "437 OEM United States", "IBM437", false},
+    {850, "850 OEM Multilingual Latin 1", "IBM850", false},
+}};
+
+}  // namespace
+
+std::span<const CodePageInfo> KnownCodePages()
+{
+    return CodePages;
+}
+
+const CodePageInfo* FindCodePage(int number)
+{
+    for (const CodePageInfo& page : CodePages) {
+        if (page.number == number)
+            return &page;
+    }
+    return nullptr;
+}
+
+bool IsLeadByte(int codePage, unsigned char byte)
+{
+    switch (codePage) {
+    case 932:
+        // 0xA1..0xDF are the single-byte katakana.
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return byte >= 0x81 && byte <= 0xFE;
+    default:
+        return false;
+    }
+}
+
+std::size_t CharacterLength(int codePage, std::string_view text, std::size_t at)
+{
+    return at + 1 < text.size() && IsLeadByte(codePage, static_cast<unsigned char>(text[at])) ? 2 : 1;
+}
+
+std::size_t CharacterStart(int codePage, std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return text.size();
+    const CodePageInfo* page = FindCodePage(codePage);
+    if (page == nullptr || !page->doubleByte)
+        return at;
+    // A trail byte may look like a lead byte: only a walk from the start tells them apart.
+    std::size_t start = 0;
+    for (std::size_t next = 0; next <= at; next += CharacterLength(codePage, text, next))
+        start = next;
+    return start;
+}
+
+}  // namespace lumbra::support
