@@ -14,22 +14,12 @@ if [ ! -x "$lmbr" ]; then
     exit 2
 fi
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v a2ps >/dev/null || need+=(a2ps)
-command -v enscript >/dev/null || need+=(enscript)
-[ -x /usr/bin/time ] || need+=(time)
-if ((${#need[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq >/dev/null || true
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null || true
-fi
+source bench/common.sh
+install_missing hyperfine:hyperfine a2ps:a2ps enscript:enscript
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-source bench/generate_module.sh
 
 module="$work/MODULE55.BAS"
 largest="$work/LARGEST.BAS"

@@ -26,11 +26,6 @@ using support::Status;
 
 namespace {
 
-bool aborted()
-{
-    return PrintAborted();
-}
-
 const documents::ElementAttributes& attributes(documents::OutputElement element)
 {
     return Settings().Elements[element].Attributes[Print];
@@ -64,7 +59,7 @@ void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_
     Surface& printer = MediumSurface(Print);
     const documents::ElementAttributes& kw = attributes(documents::KeyWords);
     SetPrinterAttributes(kw);
-    if (aborted())
+    if (PrintAborted())
         return;
     const float d = printer.textWidth(".");
     if (!(d > 0))
@@ -78,7 +73,7 @@ void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_
         y = area.Top;
         if (area.Top + kw.LineHeight > area.Bottom) {
             newContentsPage(area, contentsPage, isProject);
-            if (aborted())
+            if (PrintAborted())
                 return;
             SetPrinterAttributes(kw);
             y = area.Top;
@@ -127,7 +122,7 @@ void PrintProcContentsOneFile(PageArea& Area, bool ListAll)
     support::TraceScope trace(support::Log.LogTraceApp, "PrintProcContentsOneFile");
     int16_t contentsPage = 0;
     PrintHeadingProcContents(Area.Top, contentsPage);
-    if (aborted())
+    if (PrintAborted())
         return;
     PrintProcContents(Area, contentsPage, false, ListAll);
 }
@@ -143,7 +138,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
     while (i < index.size() && isLeadingEntry(index[i]))
         ++i;
     AbortOnPrinterError([&] {
-        for (; i < index.size() && !aborted(); ++i) {
+        for (; i < index.size() && !PrintAborted(); ++i) {
             const documents::ProcEntry& entry = index[i];
             if (!listed(entry, IsProject, ListAll) || entry.Record < 1 || entry.Record > source.RecordCount)
                 continue;
@@ -153,7 +148,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
                 r = tied;
             int32_t wraps = 0;
             PrintSourceRecord(r, Area, ContentsPage, mode, wraps);
-            if (aborted())
+            if (PrintAborted())
                 break;
             if (entry.PrintedPage > 0)
                 pageReference(Area, ContentsPage, IsProject, entry.PrintedPage);
@@ -172,12 +167,12 @@ void PrintProcContentsProject(PageArea& Area)
     Area.Top = printArea.Bottom + 1;
     const documents::ElementAttributes& pf = attributes(documents::ProjectFile);
     AbortOnPrinterError([&] {
-        for (int16_t J = 2; J <= files.UBound() && !aborted(); ++J) {
+        for (int16_t J = 2; J <= files.UBound() && !PrintAborted(); ++J) {
             if (host != nullptr)
                 host->setBusyPointer(true);
             if (Area.Top > printArea.Bottom - pixelsY(5))
                 newProjectContentsPage(Area);
-            if (aborted())
+            if (PrintAborted())
                 break;
             Surface& printer = MediumSurface(Print);
             Area.Top += pf.LineHeight;
@@ -188,14 +183,14 @@ void PrintProcContentsProject(PageArea& Area)
             if (Area.Top + pf.LineHeight > printArea.Bottom)
                 newProjectContentsPage(Area);
             SetPrinterAttributes(pf);
-            if (aborted())
+            if (PrintAborted())
                 break;
             PrintProjectRecord(files.yFile[static_cast<size_t>(J)], Area);
-            if (aborted())
+            if (PrintAborted())
                 break;
             if (Area.Top > printArea.Bottom - pixelsY(1))
                 newProjectContentsPage(Area);
-            if (aborted())
+            if (PrintAborted())
                 break;
             printer.line(printArea.Left, Area.Top, printArea.Right, Area.Top, pf.ForeColor);
             Area.Top += pixelsY(1);
@@ -207,7 +202,7 @@ void PrintProcContentsProject(PageArea& Area)
                 documents::LmbbParseRecord(target, nullptr);
                 host->setBusyPointer(false);
             }
-            if (aborted())
+            if (PrintAborted())
                 break;
             int16_t contentsPage = 0;
             PrintProcContents(Area, contentsPage, true, true);
@@ -225,11 +220,11 @@ void PrintProjectFile(PageArea& Area)
     const documents::ElementAttributes& pf = attributes(documents::ProjectFile);
     const std::vector<std::string>& lines = documents::Project().ProjectLines;
     const int16_t orphan = Settings().FormatOptions[Print].Orphan;
-    for (size_t l = 1; l < lines.size() && !aborted(); ++l) {
+    for (size_t l = 1; l < lines.size() && !PrintAborted(); ++l) {
         if (Printing().PageNumber == 0 ||
             Area.Top + static_cast<float>(orphan) * pf.LineHeight > Output().PrintArea.Bottom) {
             PrintHeadingProject(Area.Top);
-            if (aborted())
+            if (PrintAborted())
                 break;
             SetPrinterAttributes(pf);
         }
@@ -244,7 +239,7 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
     AbortOnPrinterError([&] {
         Surface& printer = MediumSurface(Print);
         SetPrinterAttributes(pf);
-        if (aborted())
+        if (PrintAborted())
             return;
         float edge = Area.Left + whiteSpace <= Area.Right ? Area.Left : Area.Right - whiteSpace;
         float x = Area.Left;
@@ -256,7 +251,7 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
             SplitOutputToken(Text, pieces, Area.Right - (x + whiteSpace) + 1, Print);
         else
             pieces.push_back(Text);
-        if (aborted())
+        if (PrintAborted())
             return;
         if (Text.find_first_not_of(' ') != std::string::npos) {
             for (size_t p = 0; p < pieces.size(); ++p) {
@@ -271,7 +266,7 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
                 y += pf.LineHeight;
                 if (y + pf.LineHeight > Area.Bottom) {
                     PrintHeadingProject(Area.Top);
-                    if (aborted())
+                    if (PrintAborted())
                         return;
                     SetPrinterAttributes(pf);
                     y = Area.Top;

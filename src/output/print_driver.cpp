@@ -69,11 +69,6 @@ bool hasTokens(int16_t r)
     return record(r).FirstToken != 0;
 }
 
-bool aborted()
-{
-    return PrintAborted();
-}
-
 bool procSkips(char kind)
 {
     return Settings().FormatOptions[Print].ProcSkip == kind;
@@ -111,7 +106,7 @@ void procedureSeparator(PageArea& area, int16_t recordIndex)
     const int pixels = fmt.SeparatorBold ? 5 : 1;
     if (fmt.SeparatorBold && area.Top + pixelsY(5) > Output().PrintArea.Bottom) {
         PointNextSourceColumnPrint(area, recordIndex);
-        if (aborted())
+        if (PrintAborted())
             return;
     }
     Surface& printer = MediumSurface(Print);
@@ -129,7 +124,7 @@ void startProcedure(PageArea& area, int16_t recordIndex, bool procStart)
 {
     if (printShared.PageNumber == 0 || (procStart && (procSkips('C') || procSkips('P') || orphaned(area))))
         PointNextSourceColumnPrint(area, recordIndex);
-    if (procStart && !aborted())
+    if (procStart && !PrintAborted())
         procedureSeparator(area, recordIndex);
 }
 
@@ -170,7 +165,7 @@ void columnAssertion(float right)
 void newPageWithHeading(PageArea& area, int16_t recordIndex)
 {
     PrintHeadingSource(area.Top, recordIndex);
-    if (aborted())
+    if (PrintAborted())
         return;
     printShared.ColumnNumber = 1;
     printShared.TopMostY = area.Top;
@@ -252,7 +247,7 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
     }
     // No contents page that would list nothing (the project file, a module of
     // declarations only).
-    if (!aborted() && WantContents && ContentsListAny(false, AllFiles))
+    if (!PrintAborted() && WantContents && ContentsListAny(false, AllFiles))
         PrintProcContentsOneFile(Area, AllFiles);
 
     EndPrintDocument();
@@ -271,11 +266,11 @@ void EndPrintDocument()
     // A cancelled or failed document is thrown away rather than left looking complete.
     AbortOnPrinterError([&] {
         Surface& printer = MediumSurface(Print);
-        if (aborted())
+        if (PrintAborted())
             printer.abortDocument();
         else
             printer.endDocument();
-        const std::string written = aborted() ? std::string() : printer.documentPath();
+        const std::string written = PrintAborted() ? std::string() : printer.documentPath();
         if (!written.empty())
             printShared.DocumentsWritten.push_back(written);
     });
@@ -292,20 +287,20 @@ void PrintSourceFileWholeFile(PageArea& Area)
         if (!parsedUpTo(r))
             return;
         if (!view.FormDef) {
-            while (hasTokens(r) && firstStatementHas(r, Flags::FormDefinition) && !aborted()) {
+            while (hasTokens(r) && firstStatementHas(r, Flags::FormDefinition) && !PrintAborted()) {
                 if (r == INT16_MAX || !parsedUpTo(++r))
                     return;
             }
         }
-        while (hasTokens(r) && !aborted()) {
+        while (hasTokens(r) && !PrintAborted()) {
             const bool procStart = firstStatementHas(r, Flags::ProcedureHead);
             if (!view.Code && !firstStatementHas(r, Flags::FormDefinition))
                 break;
             startProcedure(Area, r, procStart);
-            if (aborted())
+            if (PrintAborted())
                 break;
             printRecord(r, Area);
-            if (aborted())
+            if (PrintAborted())
                 break;
             if (procStart)
                 markPrinted(r, true);
@@ -322,7 +317,7 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
     AbortOnPrinterError([&] {
         textArea(Area);
         std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
-        for (size_t i = 0; i < index.size() && !aborted(); ++i) {
+        for (size_t i = 0; i < index.size() && !PrintAborted(); ++i) {
             if (!index[i].Selected[Print] || index[i].Record < 1)
                 continue;
             const bool formDefinition = index[i].Name == documents::FormDefinitionEntry;
@@ -332,9 +327,9 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
             if (!parsedUpTo(r) || !hasTokens(r))
                 continue;
             startProcedure(Area, r, true);
-            for (bool first = true; !aborted(); first = false) {
+            for (bool first = true; !PrintAborted(); first = false) {
                 printRecord(r, Area);
-                if (aborted())
+                if (PrintAborted())
                     break;
                 if (first)
                     index[i].PrintedPage = printShared.PageNumber;
@@ -357,7 +352,7 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
     AbortOnPrinterError([&] {
         if (printShared.PageNumber == 0 || RecordIndex == 1) {
             PrintHeadingSource(Area.Top, RecordIndex);
-            if (aborted())
+            if (PrintAborted())
                 return;
             printShared.ColumnNumber = 1;
             printShared.LeftMostX = Area.Left;
@@ -366,7 +361,7 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
             printShared.TopMostY = Area.Top;
         } else if (printShared.ColumnNumber >= cols.Columns || (procStart && procSkips('P'))) {
             newPageWithHeading(Area, RecordIndex);
-            if (aborted())
+            if (PrintAborted())
                 return;
         } else {
             ++printShared.ColumnNumber;
@@ -386,7 +381,7 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
             if (printShared.XColumn + cols.ColumnWidth > printArea.Right + EdgeTolerance) {
                 columnAssertion(printArea.Right);
                 newPageWithHeading(Area, RecordIndex);
-                if (aborted())
+                if (PrintAborted())
                     return;
             }
         }

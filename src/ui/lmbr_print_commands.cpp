@@ -22,11 +22,6 @@ using support::Status;
 
 namespace {
 
-bool aborted()
-{
-    return output::PrintAborted();
-}
-
 // Controls off and the status window up for the job; back when it is over,
 // with the files it wrote logged and reported.
 class PrintJob {
@@ -97,7 +92,7 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
     }
     // A selection belongs to the file it was made in: every file prints whole.
     const int16_t shown = files.CurrentFile;
-    for (int16_t J = 1; J <= files.UBound() && !aborted(); ++J) {
+    for (int16_t J = 1; J <= files.UBound() && !output::PrintAborted(); ++J) {
         if (!settings.ViewOptions[Print].FormDef)
             host.showPrintStatus(files.yFile[static_cast<size_t>(J)] + LineBreak + LineBreak + "Initializing");
         documents::LmbbProcessFile(host, J);
@@ -124,7 +119,7 @@ void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& fin
     PrintJob job(host, finished);
     output::BeginPrintDocument(name.substr(name.find_last_of("/\\") + 1) + ".contents");
     readToEnd(host);
-    if (!aborted())
+    if (!output::PrintAborted())
         output::PrintProcContentsOneFile(area, true);
     output::EndPrintDocument();
 }

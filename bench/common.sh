@@ -1,5 +1,22 @@
-# Sourced by the benchmark scripts: generate LINES TOKENS FILE writes a module of
-# ordinary procedures.
+# Sourced by the benchmark scripts.
+
+# install_missing COMMAND:PACKAGE...: installs from Debian the packages whose
+# command is not on the PATH (and /usr/bin/time for the memory figures).
+install_missing() {
+    local need=() pair
+    for pair in "$@"; do
+        command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
+    done
+    [ -x /usr/bin/time ] || need+=(time)
+    if ((${#need[@]})); then
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq >/dev/null || true
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null || true
+    fi
+}
+
+# generate LINES TOKENS FILE writes a module of ordinary procedures.
 # One procedure of ordinary code: 15 records, 56 tokens, about 470 bytes.
 # Procedures are written until LINES records or TOKENS tokens would be passed.
 generate() {  # generate LINES TOKENS FILE

@@ -3,9 +3,9 @@
 # run must end within a few seconds with a message on standard error and a
 # non-zero status. Works as root too (a full device and a file-size limit
 # refuse root's writes as well).
-# Usage: special_files.sh LMBR
+# Usage: unusual_files.sh LMBR
 set -uo pipefail
-lmbr="$(realpath "${1:?usage: special_files.sh LMBR}")"
+lmbr="$(realpath "${1:?usage: unusual_files.sh LMBR}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
