@@ -351,14 +351,12 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
                            firstStatementHas(RecordIndex, Flags::ProcedureHead);
     AbortOnPrinterError([&] {
         if (printShared.PageNumber == 0 || RecordIndex == 1) {
-            PrintHeadingSource(Area.Top, RecordIndex);
+            // The document's first page fixes where text starts in every column.
+            printShared.LeftMostX = Area.Left;
+            printShared.XOffset = printShared.LeftMostX - printArea.Left;
+            newPageWithHeading(Area, RecordIndex);
             if (PrintAborted())
                 return;
-            printShared.ColumnNumber = 1;
-            printShared.LeftMostX = Area.Left;
-            printShared.XColumn = printArea.Left;
-            printShared.XOffset = printShared.LeftMostX - printArea.Left;
-            printShared.TopMostY = Area.Top;
         } else if (printShared.ColumnNumber >= cols.Columns || (procStart && procSkips('P'))) {
             newPageWithHeading(Area, RecordIndex);
             if (PrintAborted())
