@@ -189,6 +189,11 @@ struct SettingsState {
     // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
     // empty means the user's documents folder.
     std::string PdfFolder;
+    // The current printer's paper ([Print.NAME] PaperSize: a size's keyword or
+    // label; empty means the printer's default size) and orientation
+    // ([Print.NAME] Orientation "Portrait" or "Landscape").
+    std::string PaperSize;
+    bool Landscape = false;
 
     bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
 };

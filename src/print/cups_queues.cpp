@@ -119,6 +119,15 @@ std::vector<QueueInfo> cupsQueues()
     return queues;
 }
 
+bool cupsReachable()
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http == nullptr)
+        return false;
+    httpClose(http);
+    return true;
+}
+
 std::string cupsDefaultQueue()
 {
     cups_dest_t* dests = nullptr;

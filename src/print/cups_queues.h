@@ -24,6 +24,8 @@ const char* queueStateText(QueueState state);
 
 // Every queue in the print system's order; empty when there is no print system.
 std::vector<QueueInfo> cupsQueues();
+// Whether the print system answers at all (no queues is an answer).
+bool cupsReachable();
 // The default queue's name; "" when there is none (or no print system).
 std::string cupsDefaultQueue();
 

@@ -19,6 +19,9 @@
 #include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
 #include "platform/services.h"
+#include "print/cups_printer_surface.h"
+#include "documents/startup_printer.h"
+#include "support/messages.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
@@ -267,12 +270,25 @@ void LumbraApp::validatePrinterFonts()
 void LumbraApp::usePrinterSurface()
 {
     const documents::SettingsState& settings = documents::Settings();
-    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    std::unique_ptr<output::Surface> surface;
     if (settings.PrinterAvailable) {
-        // The PDF printer's folder is made when a document is printed into it.
-        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
-                      ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
-                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+        const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper();
+        const double width = paper ? paper->width : 0;
+        const double height = paper ? paper->height : 0;
+        // The PDF printer's folder is made when a document is printed into it; a
+        // system printer's documents are PDFs sent to its queue.
+        if (settings.PrinterName == platform::BuiltInPdfPrinterName) {
+            surface = platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()), width, height);
+        } else {
+            try {
+                surface = std::make_unique<print::CupsPrinterSurface>(
+                    settings.PrinterName, paper ? paper->name : std::string(), [width, height](const std::string& folder) {
+                        return platform::qt::PrinterSurface::pdf(QString::fromStdString(folder), width, height);
+                    });
+            } catch (const support::PlatformError& error) {
+                support::ShowMessage(error.text, platform::MessageIcon::Exclamation);
+            }
+        }
     }
     output::OutputShared& out = output::Output();
     out.Printer = surface.get();

@@ -37,7 +37,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "lumbra_pdf_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1"}, {"Lumbra PDF", "PDF", "FILE:"}};
+        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1", "stopped"}, {"Lumbra PDF", "PDF", "FILE:", ""}};
         request.currentPrinter = "Laser 1";
     }
     void TearDown() override { std::filesystem::remove_all(root); }

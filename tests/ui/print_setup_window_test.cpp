@@ -34,7 +34,7 @@ protected:
     {
         StartupTest::SetUp();
         documents::SetErrorReportEnding([] { throw ReportEnded{}; });
-        printer.offered = {{"Laser 1", "HPPCL", "LPT1:"}, {"Lumbra PDF", "PDF", "FILE:"}};
+        printer.offered = {{"Laser 1", "HPPCL", "LPT1:", "idle"}, {"Lumbra PDF", "PDF", "FILE:", ""}};
         // Both print what the real surfaces draw: the faces of the font database.
         std::vector<std::string> faces;
         for (const QString& family : QFontDatabase::families())

@@ -1,4 +1,4 @@
-// The printer identity from Qt's printer list (CUPS on this platform), with the
+// The printer identity from the print system's queues (CUPS), with the
 // built-in PDF printer when the system has no default printer. The printer the
 // user chose in Print Setup takes the system default's place while it exists.
 #pragma once
@@ -12,6 +12,9 @@ public:
     PrinterIdentity defaultPrinter() override;
     std::vector<PrinterIdentity> printers() override;
     void choosePrinter(const std::string& name) override { m_chosen = name; }
+    // The queues' own sizes; A4, Letter, Legal and A3 for the built-in PDF printer.
+    std::vector<PaperSize> paperSizes(const std::string& printerName) override;
+    std::string unavailableNote() override;
     // Every printer prints the faces of the font database: Qt embeds or
     // rasterises them itself, whatever the device.
     std::vector<std::string> fontNames(const std::string& printerName) override;
@@ -22,6 +25,8 @@ public:
 
 private:
     std::string m_chosen;
+    std::string m_note;     // what defaultPrinter found to say
+    bool m_noted = false;   // said already
 };
 
 }  // namespace lumbra::platform::qt

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumbra::platform::qt {
@@ -35,7 +36,8 @@ PrinterSurface::PrinterSurface(const QString& printerName) : m_printer(QPrinter:
         m_printer.setPrinterName(info.printerName());
 }
 
-PrinterSurface::PrinterSurface(PdfTag, const QString& folder) : m_printer(QPrinter::HighResolution), m_pdfFolder(folder)
+PrinterSurface::PrinterSurface(PdfTag, const QString& folder, double paperWidth, double paperHeight)
+    : m_printer(QPrinter::HighResolution), m_pdfFolder(folder)
 {
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setResolution(PdfResolution);
@@ -43,14 +45,20 @@ PrinterSurface::PrinterSurface(PdfTag, const QString& folder) : m_printer(QPrint
     // The paper of the locale; the page is printable to its edges, so the
     // margins of the settings are measured from the paper's edge.
     const bool metric = QLocale::system().measurementSystem() == QLocale::MetricSystem;
-    m_printer.setPageLayout(QPageLayout(QPageSize(metric ? QPageSize::A4 : QPageSize::Letter),
-                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // A landscape paper comes as its turned size; the page layout turns the upright size.
+    const QPageSize size = paperWidth > 0 && paperHeight > 0
+                               ? QPageSize(QSizeF(std::min(paperWidth, paperHeight), std::max(paperWidth, paperHeight)),
+                                           QPageSize::Point, QString(), QPageSize::ExactMatch)
+                               : QPageSize(metric ? QPageSize::A4 : QPageSize::Letter);
+    const QPageLayout::Orientation orientation =
+        paperWidth > paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    m_printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
     setDocumentName("Lumbra");
 }
 
-std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& folder)
+std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& folder, double paperWidth, double paperHeight)
 {
-    return std::unique_ptr<PrinterSurface>(new PrinterSurface(PdfTag{}, folder));
+    return std::unique_ptr<PrinterSurface>(new PrinterSurface(PdfTag{}, folder, paperWidth, paperHeight));
 }
 
 PrinterSurface::~PrinterSurface()

@@ -24,8 +24,9 @@ public:
     explicit PrinterSurface(const QString& printerName = QString());
     ~PrinterSurface() override;
 
-    // The built-in PDF printer: each document becomes "<folder>/<document name>.pdf".
-    static std::unique_ptr<PrinterSurface> pdf(const QString& folder);
+    // The built-in PDF printer: each document becomes "<folder>/<document name>.pdf",
+    // on paper of that size in points (the locale's A4 or Letter when 0).
+    static std::unique_ptr<PrinterSurface> pdf(const QString& folder, double paperWidth = 0, double paperHeight = 0);
 
     QPrinter& printer() { return m_printer; }
     bool isPdf() const { return !m_pdfFolder.isEmpty(); }
@@ -58,7 +59,7 @@ protected:
 private:
     struct PdfTag {};
     void discardPartFile();
-    PrinterSurface(PdfTag, const QString& folder);
+    PrinterSurface(PdfTag, const QString& folder, double paperWidth, double paperHeight);
 
     QPrinter m_printer;
     QPainter m_painter;

@@ -39,7 +39,7 @@ public:
         return found == fonts.end() ? std::vector<std::string>{} : found->second;
     }
 
-    platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:"};
+    platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:", ""};
     std::vector<platform::PrinterIdentity> offered;         // what printers() lists
     std::vector<std::string> chosen;                        // every choosePrinter name, in order
     std::map<std::string, std::vector<std::string>> fonts;  // faces by printer name
