@@ -36,17 +36,20 @@ struct PrintShared {
 
     // The print-status window's label; installed by the windows, empty = not shown.
     std::function<void(const std::string& text)> ShowStatus;
-    // The files each ended document was written to (PDF); read and cleared by the caller.
+    // The files each ended document was written to (PDF), or the print jobs it
+    // became ("QUEUE: job N: NAME"); read and cleared by the caller.
     std::vector<std::string> DocumentsWritten;
+    // The text of the first printer error since the caller last cleared it.
+    std::string PrinterError;
 };
-
-PrintShared& Printing();
 
 // Status is StatusAborted: Cancel or a printer error ended the document.
 bool PrintAborted();
 
-// Runs body; a printer error (482) sets Status to StatusAborted and ends it,
-// any other error passes on.
+PrintShared& Printing();
+
+// Runs body; a printer error (482) sets Status to StatusAborted, is kept in
+// PrinterError and ends it; any other error passes on.
 template <typename Body>
 void AbortOnPrinterError(Body&& body)
 {
@@ -56,6 +59,8 @@ void AbortOnPrinterError(Body&& body)
         if (e.number != support::PlatformErrorNumber::Printer)
             throw;
         support::Status = support::StatusAborted;
+        if (Printing().PrinterError.empty())
+            Printing().PrinterError = e.text;
     }
 }
 

@@ -184,7 +184,7 @@ void LumbraApp::connectPrintCommands()
         since.start();
     };
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
-    const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
+    const auto finished = [this](const PrintOutcome& outcome) { printJobFinished(outcome); };
     if (!m_printDialog) {
         m_printDialog = [this](PrintChoice& choice, bool isProject) {
             LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
@@ -207,10 +207,11 @@ void LumbraApp::connectPrintCommands()
     });
 }
 
-void LumbraApp::printJobFinished(const std::vector<std::string>& written)
+void LumbraApp::printJobFinished(const PrintOutcome& outcome)
 {
+    support::LobWrite("PrintOutcome=|" + outcome.text + "|");
     if (m_printStatus)
-        m_printStatus->showWritten(written);
+        m_printStatus->showOutcome(outcome);
 }
 
 // The navigation row: the reading driver moves through the file, the file
@@ -430,8 +431,10 @@ void LumbraApp::showPrintStatus(const std::string& text)
     support::LobWrite("PrintStatus=|" + text + "|");
     if (printingUnseen())
         return;
-    if (!m_printStatus)
-        m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());
+    if (!m_printStatus) {
+        m_printStatus = std::make_unique<LMBRPrintStatus>();
+        m_printStatus->setCancelJobs([] { return CancelQueuedJobs(); });
+    }
     m_printStatus->showStatus(text);
 }
 
@@ -520,12 +523,20 @@ bool LumbraApp::printFile()
     }
     output::PageArea area = output::WorkingArea();
     output::Printing().DocumentsWritten.clear();
+    output::Printing().PrinterError.clear();
     output::PrintFile(area, false, true, true);
+    // One line for each PDF written or job sent ("QUEUE: job N: NAME").
     for (const std::string& file : output::Printing().DocumentsWritten) {
         support::LobWrite("Written=|" + file + "|");
         std::printf("%s\n", file.c_str());
     }
     std::fflush(stdout);
+    if (const std::string& error = output::Printing().PrinterError; !error.empty()) {
+        support::LobWrite("PrinterError=|" + error + "|");
+        std::fprintf(stderr, "lmbr: %s: %s\n",
+                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str(),
+                     error.c_str());
+    }
     return support::Status != support::StatusAborted;
 }
 

@@ -114,7 +114,7 @@ private:
     void connectPrintCommands();
     // Command-line printing on the off-screen platform: windows need not be shown.
     static bool printingUnseen();
-    void printJobFinished(const std::vector<std::string>& written);
+    void printJobFinished(const PrintOutcome& outcome);
     void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;

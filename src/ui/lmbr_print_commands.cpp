@@ -9,7 +9,9 @@
 #include "output/print_driver.h"
 #include "platform/qt/pdf_folder.h"
 #include "platform/services.h"
+#include "platform/printer.h"
 #include "support/logging.h"
+#include "support/messages.h"
 #include "support/status.h"
 
 
@@ -23,12 +25,16 @@ using support::Status;
 namespace {
 
 // Controls off and the status window up for the job; back when it is over,
-// with the files it wrote logged and reported.
+// with what it came to logged and reported: the files it wrote or the jobs it
+// sent, a printer error in a message box, what a Cancel left.
 class PrintJob {
 public:
     PrintJob(documents::AppHost& host, const PrintJobFinished& finished) : m_host(host), m_finished(finished)
     {
         output::Printing().DocumentsWritten.clear();
+        output::Printing().PrinterError.clear();
+        if (output::Surface* printer = output::Output().Printer)
+            printer->beginPrintJob();
         m_host.disableControls();
         m_host.showPrintStatus("Reading...");
     }
@@ -38,15 +44,42 @@ public:
         for (const std::string& file : written)
             support::LobWrite("Written=|" + file + "|");
         m_host.setBusyPointer(false);
+        const PrintOutcome outcome = this->outcome(written);
+        if (const std::string& error = output::Printing().PrinterError; !error.empty())
+            support::ShowMessage(error, platform::MessageIcon::Exclamation);
         m_host.hidePrintStatus();
         m_host.enableControls();
         if (m_finished)
-            m_finished(written);
+            m_finished(outcome);
     }
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
 private:
+    static PrintOutcome outcome(const std::vector<std::string>& written)
+    {
+        PrintOutcome outcome;
+        const bool queue = Settings().PrinterName != platform::BuiltInPdfPrinterName;
+        if (documents::Reading().CancelRequest) {
+            output::Surface* printer = output::Output().Printer;
+            outcome.text = CancelledText(printer != nullptr ? printer->cancelPrintJob() : output::QueueJobs{},
+                                         !written.empty());
+            // Files written before the Cancel stay, whole: the list says which.
+            if (!queue)
+                outcome.items = written;
+            return outcome;
+        }
+        if (written.empty())
+            return outcome;
+        outcome.items = written;
+        outcome.jobsQueued = queue;
+        if (queue)
+            outcome.text = written.size() == 1 ? "Sent to the printer:" : "Sent to the printer (" + std::to_string(written.size()) + " jobs):";
+        else
+            outcome.text = written.size() == 1 ? "Written:" : "Written (" + std::to_string(written.size()) + " files):";
+        return outcome;
+    }
+
     documents::AppHost& m_host;
     const PrintJobFinished& m_finished;
 };
@@ -145,6 +178,25 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
         host.enableControls();
         Status = status;
     }
+}
+
+std::string CancelledText(const output::QueueJobs& jobs, bool anythingSent)
+{
+    if (jobs.cancelled > 0)
+        return "Printing cancelled: the job was cancelled.";
+    if (!anythingSent)
+        return "Printing cancelled: nothing was sent.";
+    if (jobs.sent > 0)
+        return "Printing cancelled: the job had been printed already.";
+    return "Printing cancelled: the files listed had been written already.";
+}
+
+std::string CancelQueuedJobs()
+{
+    output::Surface* printer = output::Output().Printer;
+    const output::QueueJobs jobs = printer != nullptr ? printer->cancelPrintJob() : output::QueueJobs{};
+    support::LobWrite("CancelledJobs=" + support::n(jobs.cancelled) + " of" + support::n(jobs.sent));
+    return CancelledText(jobs, true);
 }
 
 std::string PdfOutputFolder()

@@ -5,6 +5,8 @@
 
 #include "documents/app_host.h"
 #include "documents/settings_records.h"
+#include "output/surface.h"
+#include "ui/lmbr_print_status.h"
 
 #include <functional>
 #include <string>
@@ -22,12 +24,19 @@ struct PrintChoice {
 
 // Runs the print dialog on the choice; false when it was cancelled.
 using PrintDialogRunner = std::function<bool(PrintChoice& choice, bool isProject)>;
-// Told the files a job wrote (PDF), possibly none, when the job is over.
-using PrintJobFinished = std::function<void(const std::vector<std::string>& written)>;
+// Told what a job came to when it is over.
+using PrintJobFinished = std::function<void(const PrintOutcome& outcome)>;
 
 void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const PrintJobFinished& finished);
 void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& finished);
 void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinished& finished);
+
+// What the status window says after a Cancel: the jobs Cancel stopped in their
+// queue; whether anything had been sent or written before it.
+std::string CancelledText(const output::QueueJobs& jobs, bool anythingSent);
+
+// Cancels the jobs the last print sent to the printer's queue; what became of them.
+std::string CancelQueuedJobs();
 
 // Where the built-in PDF printer writes: --pdf=DIR, else the folder of the
 // settings, else the user's documents folder.
