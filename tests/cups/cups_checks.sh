@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Command-line printing through a private CUPS: the checks of the tools'
+# cups-checks.sh, then
+#  - each job is reported on standard output as "QUEUE: job N: NAME";
+#  - a stopped queue holds the job (accepted, exit 0, not printed);
+#  - landscape on an A4 queue gives 842 x 595 pages;
+#  - SIGTERM in the middle of a print leaves no temporary file.
+# Needs root (the server runs as lp and its cups-pdf settings live in /etc/cups);
+# otherwise it reports a skip (77).
+# Usage: cups_checks.sh LMBR SAMPLE.BAS
+set -uo pipefail
+lmbr="$(realpath "${1:?usage: cups_checks.sh LMBR SAMPLE.BAS}")"
+sample="$(realpath "${2:?usage: cups_checks.sh LMBR SAMPLE.BAS}")"
+tools="$(dirname "$0")/../../../shared/tools/cups"
+if [ "$(id -u)" -ne 0 ]; then echo "SKIP: the private CUPS needs root"; exit 77; fi
+if [ ! -f "$tools/cups-test-setup.sh" ]; then
+    echo "SKIP: $tools is missing"
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+fi
+for tool in pdfinfo pdftotext; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool (poppler-utils) is not installed"; exit 77; }
+done
+work="$(mktemp -d)"
+chmod 0711 "$work"
+root="$work/root"
+trap 'bash "$tools/cups-test-teardown.sh" "$root"; sleep 0.5; rm -rf "$work"' EXIT
+if ! bash "$tools/cups-test-setup.sh" "$root" >"$work/setup.log" 2>&1; then
+    cat "$work/setup.log"; exit 1
+fi
+
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+bash "$tools/cups-checks.sh" "$root" "$lmbr" "$sample" || failures=$((failures + 1))
+
+source "$root/env.sh"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run"
+export TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"; chmod 700 "$XDG_RUNTIME_DIR"
+name="$(basename "$sample")"
+spool() { printf '%s/spool/d%05d-001' "$root" "$1"; }
+waitidle() { for _ in $(seq 120); do [ -z "$(lpstat -o CupsPDF 2>/dev/null)" ] && return; sleep 0.25; done; }
+
+# The line for the job, and the job it names.
+lpadmin -d CupsPDF
+"$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
+line="$(cat "$work/out")"
+job="${line#CupsPDF: job }"; job="${job%%:*}"
+[ "$rc" -eq 0 ] || fail "default queue: exit status $rc: $(cat "$work/err")"
+[ "$line" = "CupsPDF: job $job: $name" ] || fail "default queue: standard output '$line'"
+lpstat -W all -o CupsPDF | grep -q "^CupsPDF-$job " || fail "default queue: job $job is not in the queue's list"
+
+# A stopped queue takes the job and holds it.
+lpadmin -d Stopped
+"$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
+line="$(cat "$work/out")"
+job="${line#Stopped: job }"; job="${job%%:*}"
+[ "$rc" -eq 0 ] || fail "stopped queue: exit status $rc: $(cat "$work/err")"
+[ "$line" = "Stopped: job $job: $name" ] || fail "stopped queue: standard output '$line'"
+sleep 1
+lpstat -W not-completed -o Stopped | grep -q "^Stopped-$job " || fail "stopped queue: job $job is not held"
+cancel -a Stopped
+lpadmin -d CupsPDF
+
+# Landscape on A4.
+printf '[Print.CupsPDF]\r\nOrientation=Landscape\r\n' >"$XDG_CONFIG_HOME/LMBR.INI"
+"$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
+job="$(sed -n 's/^CupsPDF: job \([0-9]*\): .*/\1/p' "$work/out")"
+[ "$rc" -eq 0 ] && [ -n "$job" ] || fail "landscape: exit status $rc: $(cat "$work/err")"
+waitidle
+size="$(pdfinfo "$(spool "$job")" 2>/dev/null | awk '/^Page size:/{printf "%.0fx%.0f", $3, $5}')"
+[ "$size" = "842x595" ] || fail "landscape A4: page size '$size'"
+rm -f "$XDG_CONFIG_HOME/LMBR.INI"
+
+# SIGTERM while a long listing is being printed.
+long="$work/LONG.BAS"
+for p in $(seq 400); do printf 'Sub P%d ()\r\n' "$p"; for l in $(seq 30); do printf '    a = a + %d\r\n' "$l"; done; printf 'End Sub\r\n'; done >"$long"
+"$lmbr" "$long" >/dev/null 2>&1 &
+pid=$!
+# Once the document is being written into the private folder.
+for _ in $(seq 200); do [ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] && break; sleep 0.02; done
+[ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] || fail "SIGTERM: no document was seen being written"
+kill -TERM "$pid" 2>/dev/null; wait "$pid"; rc=$?
+[ "$rc" -eq 143 ] || fail "SIGTERM: the print was not ended by the signal (status $rc)"
+left="$(ls -A "$TMPDIR")"
+[ -z "$left" ] || fail "SIGTERM: left behind: $left"
+
+[ "$failures" -eq 0 ] && echo "all checks passed"
+[ "$failures" -eq 0 ]
