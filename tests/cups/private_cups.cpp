@@ -129,6 +129,8 @@ std::string SpooledDocument(int job)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The window tests need no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string tools = lumbra::testing::toolsFolder();
     if (geteuid() != 0) {
         std::cout << "SKIP: the private CUPS needs root\n";
