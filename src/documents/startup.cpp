@@ -347,6 +347,8 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
 
     AppShared& app = App();
     app.InputFile.reset();
+    app.InputRefused = false;
+    app.InputIncomplete = false;
     ResetProcedureIndex();
     if (files.ProjectOpen && Which == 1) {
         // The project shows its own lines: no source is read, and no record of
@@ -379,6 +381,9 @@ void ProcessSourceFile(AppHost& host, int16_t /*Which: the file LmbbProcessFile 
     std::string used = "?";
     if (dialect.AutoDetect) {
         engine::ValidateOpenedFile(*App().InputFile, used);
+        // Binary, or unreadable from its first line: shown as far as it goes, never printed.
+        App().InputRefused = support::Status == support::StatusIOError ||
+                             (support::Status == support::StatusInvalidData && support::Reason == 2);
         support::Status = 0;
         support::Reason = 0;
         if (used != "?")

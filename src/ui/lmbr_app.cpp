@@ -170,7 +170,6 @@ void LumbraApp::connectCommands()
 
 void LumbraApp::connectPrintCommands()
 {
-    output::InstallPrintHooks();
     // Printing lets the window repaint and the status window's Cancel act,
     // often enough for a click to be seen at once, not after every record.
     output::Output().YieldToEvents = [since = QElapsedTimer()]() mutable {
