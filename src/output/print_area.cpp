@@ -52,6 +52,16 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
         Status = support::StatusInvalidData;
 }
 
+void ComputePrintArea()
+{
+    OutputShared& out = Output();
+    SetPrinterDefaultArea(out.PrinterDefaultArea);
+    LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, documents::Settings().Margins,
+                             documents::Settings().ColumnSettings[documents::Print]);
+    Status = 0;
+    Reason = 0;
+}
+
 std::string PrintAreaProblem()
 {
     const documents::SettingsState& settings = documents::Settings();

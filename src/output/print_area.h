@@ -28,6 +28,11 @@ inline constexpr const char* MarginsTooWide = "Left/Right Margins too large.";
 inline constexpr const char* MarginsTooHigh = "Top/Bottom Margins too large.";
 inline constexpr const char* ColumnWidthTooSmall = "Column Width too small.";
 
+// The start-up print area: the printer's default area, then the area inside
+// the stored margins (Status and Reason cleared: only Print Setup tells the
+// user about margins the printer cannot honour).
+void ComputePrintArea();
+
 // Why the current printer's margins and columns leave no room to print (one
 // of Page Layout's messages); empty when they leave some. Status and Reason
 // are left as they were.

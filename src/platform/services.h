@@ -88,6 +88,8 @@ struct ProgramInfo {
     std::vector<std::string> arguments;
     // --pdf=DIR: print with the built-in PDF printer into DIR; empty otherwise.
     std::string pdfFolder;
+    // --pdf=NAME.pdf: every document of the run into that one PDF; empty otherwise.
+    std::string pdfFile;
     // --codepage=N: show and print the sources in code page N for this run; 0 otherwise.
     int codePage = 0;
 };
