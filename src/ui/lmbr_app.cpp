@@ -184,7 +184,7 @@ void LumbraApp::connectPrintCommands()
     if (!m_printDialog) {
         m_printDialog = [this](print::PrintChoice& choice, bool isProject) {
             LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
-                                       isProject, m_window.get());
+                                       isProject, m_window.get(), &choice.OnePdf);
             return support::Status == support::StatusDialogOK;
         };
     }
