@@ -8,6 +8,7 @@
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
+#include "pdf/font_catalogue.h"
 #include "print/cups_default.h"
 #include "print/pdf_surface.h"
 #include "print/print_job.h"
@@ -148,6 +149,16 @@ std::vector<std::string> HeadlessPrinterService::fontNames(const std::string& pr
     if (printerName != platform::BuiltInPdfPrinterName)
         return {};
     return m_printer.fonts();
+}
+
+bool HeadlessPrinterService::printsCleanly(const std::string& face)
+{
+    return pdf::FontCatalogue::shared().printsCleanly(face);
+}
+
+std::string HeadlessPrinterService::substituteFor(const std::string& face)
+{
+    return pdf::FontCatalogue::shared().substituteFor(face);
 }
 
 HeadlessHost::HeadlessHost(PdfSurface& printer) : m_printer(printer) {}

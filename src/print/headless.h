@@ -53,6 +53,8 @@ public:
     std::vector<platform::PrinterIdentity> printers() override { return {defaultPrinter()}; }
     void choosePrinter(const std::string& name) override { m_chosen = name; }
     std::vector<std::string> fontNames(const std::string& printerName) override;
+    bool printsCleanly(const std::string& face) override;
+    std::string substituteFor(const std::string& face) override;
 
 private:
     PdfSurface& m_printer;

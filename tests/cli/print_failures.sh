@@ -114,12 +114,12 @@ check_odd_names() {
 check_binary() { [ ! -e out/BIN.BAS.pdf ] && whole_pdf out/OK.BAS.pdf && [ "$(cat stdout)" = "$PWD/out/OK.BAS.pdf" ]; }
 check_one_pdf() { [ "$(cat stdout)" = "$PWD/all.pdf" ] && whole_pdf all.pdf && no_pdf_under out; }
 check_dash() { [ "$(cat stdout)" = "$PWD/out/-x.BAS.pdf" ] && whole_pdf out/-x.BAS.pdf; }
-check_stale() { [ ! -e out/.X.BAS.pdf.1.part ] && whole_pdf out/X.BAS.pdf; }
+check_stale() { [ ! -e out/X.BAS.pdf.999999999-1.part ] && whole_pdf out/X.BAS.pdf; }
 setup_stale() {
     mkdir out
     printf '%s' "$small" > X.BAS
-    # Left by a killed run: process 1 is never one of ours.
-    echo partial > out/.X.BAS.pdf.1.part
+    # Left by a killed run: no process has that number.
+    echo partial > out/X.BAS.pdf.999999999-1.part
 }
 
 # name | status | standard error (extended regex) | setup | command | check
