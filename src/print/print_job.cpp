@@ -39,9 +39,10 @@ bool fromCommandLine()
     return !platform::services().program.arguments.empty();
 }
 
+// On this system "\\" is part of a file's name: only "/" separates.
 std::string baseName(const std::string& path)
 {
-    return path.substr(path.find_last_of("/\\") + 1);
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 const std::string& currentFileName()

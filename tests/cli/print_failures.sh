@@ -41,8 +41,8 @@ setup_full_disk() {
 import random
 random.seed(7)
 with open('BIG.BAS', 'wb') as f:
-    for i in range(6000):
-        f.write(b'Sub P%d ()\r\n    x = \"%s\"\r\nEnd Sub\r\n' % (i, bytes(random.choice(b'abcdefghijklmnopqrstuvwxyz0123456789') for _ in range(60))))
+    for i in range(2000):
+        f.write(b'Sub P%d ()\r\n    x = \"%s\"\r\nEnd Sub\r\n' % (i, bytes(random.choice(b'abcdefghijklmnopqrstuvwxyz0123456789') for _ in range(200))))
 "
     printf '%s' "$small" > SMALL.BAS
 }
@@ -66,7 +66,7 @@ setup_planted() {
     mkdir out
     echo "precious" > victim
     # The temporary names a writer might use, each a link to the victim.
-    for name in LEDGER.BAS.pdf.part .LEDGER.BAS.pdf.part LEDGER.BAS.pdf.tmp; do ln -s ../victim "out/$name"; done
+    for temporary in LEDGER.BAS.pdf.part .LEDGER.BAS.pdf.part LEDGER.BAS.pdf.tmp; do ln -s ../victim "out/$temporary"; done
 }
 setup_same_names() {
     mkdir d1 d2
@@ -78,7 +78,8 @@ setup_odd_names() {
     printf '%s' "$small" > $'C\xff.BAS'
     printf '%s' "$small" > 'back\slash.BAS'
 }
-setup_binary() { head -c 4096 /dev/urandom > BIN.BAS; printf '%s' "$small" > OK.BAS; }
+# Binary from its first line on (a NUL byte in it), as a form saved in binary is.
+setup_binary() { python3 -c "open('BIN.BAS', 'wb').write(bytes(range(256)) * 16)"; printf '%s' "$small" > OK.BAS; }
 setup_cut() {
     python3 -c "
 open('CUT.BAS', 'wb').write(b'Sub A ()\r\n    x = 1\r\nEnd Sub\r\nSub L ()\r\n    y = \"' + b'a' * 3000 + b'\"\r\nEnd Sub\r\n')"
