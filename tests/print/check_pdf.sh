@@ -7,7 +7,8 @@
 #    pages i, ii, ... after them;
 #  - every contents entry names the page on which its declaration is printed;
 #  - the listing holds every source line, in order;
-#  - a missing file fails the run and names itself, and nothing half-written stays.
+#  - a missing file fails the run and names itself, and nothing half-written stays;
+#  - printing to PDF loads no Qt library.
 # Usage: check_pdf.sh LMBR EXAMPLES_DIR
 set -uo pipefail
 lmbr="${1:?usage: check_pdf.sh LMBR EXAMPLES_DIR}"
@@ -95,6 +96,12 @@ status=$?
 [ "$status" -eq 1 ] || fail "a missing file: exit $status, expected 1"
 grep -q "lmbr: $examples/NO SUCH FILE.BAS: No such file or directory" "$work/stderr2" || fail "a missing file: $(cat "$work/stderr2")"
 grep -qx "$work/pdf2/INVOICE.BAS.pdf" "$work/stdout2" || fail "a missing file stopped the others"
+
+# Printing to PDF loads no window library.
+if LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 >/dev/null | grep -q 'libQt'; then
+    fail "lmbr --pdf loaded Qt: $(LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 | grep -m3 libQt)"
+fi
+[ -f "$work/pdf4/INVOICE.BAS.pdf" ] || fail "lmbr --pdf under LD_DEBUG printed nothing"
 
 # Options alone: nothing printed, status 0; an unknown option prints nothing either.
 "$lmbr" --pdf="$work/pdf3" >"$work/stdout3" 2>&1 || fail "options alone: exit $?"
