@@ -17,9 +17,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,15 +29,6 @@ platform::PrinterIdentity pdfPrinter()
 {
     return {platform::BuiltInPdfPrinterName, platform::BuiltInPdfPrinterDriver, platform::BuiltInPdfPrinterPort};
 }
-
-class SteadyClock : public platform::Clock {
-public:
-    uint32_t tickCount() override
-    {
-        using namespace std::chrono;
-        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-};
 
 // The first piece of WIN.INI's "device=name,driver,port", trimmed.
 std::string deviceName(const std::string& device)
@@ -85,19 +73,7 @@ bool PrintsWithoutWindows(const support::PrintCommandLine& line)
 
 platform::ProgramInfo HeadlessProgramInfo(int argc, char** argv, const support::PrintCommandLine& line)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
-        executable = fs::absolute(argc > 0 ? fs::path(argv[0]) : fs::path("lmbr"), error);
-    platform::ProgramInfo info;
-    info.name = executable.stem().string();
-    std::transform(info.name.begin(), info.name.end(), info.name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    info.directory = executable.parent_path().string();
-    if (info.directory.empty() || info.directory.back() != '/')
-        info.directory += '/';
-    info.arguments.assign(argv + std::min(argc, 1), argv + argc);
+    platform::ProgramInfo info = platform::RunningProgram(argc, argv);
     info.pdfFolder = line.pdfFolder;
     info.pdfFile = line.pdfFile;
     info.codePage = line.codePage;
@@ -249,7 +225,7 @@ documents::WindowRect HeadlessHost::normalWindowRect()
 int RunHeadless(platform::ProgramInfo program)
 {
     StderrMessageService messages;
-    SteadyClock clock;
+    platform::SteadyClock clock;
     HeadlessProfileService profile;
     std::unique_ptr<PdfSurface> printer = MakePdfPrinter();
     HeadlessPrinterService printers(*printer);
