@@ -299,6 +299,9 @@ int ProcessCommandLine(AppHost& host)
             host.disableControls();
             // A file that could not be opened was reported; there is nothing of it to print.
             if (support::Status == support::StatusIOError) {
+                const std::string& name = files.yFile[static_cast<size_t>(J)];
+                support::LobWrite("lmbr: " + name + ": could not be read: nothing of it is printed");
+                std::fprintf(stderr, "lmbr: %s: could not be read: nothing of it is printed\n", name.c_str());
                 allPrinted = false;
                 support::Status = 0;
                 continue;

@@ -138,6 +138,7 @@ rows=(
     "columns that leave no room|1|lmbr: .*X\.BAS: Column Width too small|setup_small; setup_columns|XDG_CONFIG_HOME=\$PWD/config \"\$lmbr\" --pdf=out X.BAS|check_nothing"
     "a binary file|1|lmbr: .*BIN\.BAS: not a Visual Basic source file|setup_binary|\"\$lmbr\" --pdf=out BIN.BAS OK.BAS|check_binary"
     "a file cut off by a limit|1|lmbr: .*CUT\.BAS: not read to its end|setup_cut|\"\$lmbr\" --pdf=out CUT.BAS|check_nothing"
+    "a reading error|1|lmbr: /proc/self/mem: could not be read|setup_small|\"\$lmbr\" --pdf=out /proc/self/mem X.BAS|[ \"\$(cat stdout)\" = \"\$PWD/out/X.BAS.pdf\" ]"
     "a missing file and an unmatched glob|1|lmbr: nomatch\*\.BAS: No such file or directory|setup_small|\"\$lmbr\" --pdf=out 'nomatch*.BAS' X.BAS|grep -qx \"\$PWD/out/X.BAS.pdf\" stdout"
     "an unknown option|2|lmbr: unknown option '--pfd=out'|setup_small|\"\$lmbr\" --pfd=out X.BAS|check_nothing"
     "a code page that is no number|2|lmbr: --codepage: 'abc'|setup_small|\"\$lmbr\" --pdf=out --codepage=abc X.BAS|check_nothing"
