@@ -89,6 +89,9 @@ void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_
     printer.setCurrentX(area.Right - p);
     printer.setCurrentY(y);
     printer.print(P, false);
+    // The entry leads to its page: a file's own pages only, never another document's.
+    if (!isProject)
+        printer.addLink(Output().PrintArea.Left, y, area.Right, y + kw.LineHeight, page, 0);
     if (ownLine)
         area.Top += kw.LineHeight;
 }
@@ -185,6 +188,7 @@ void PrintProcContentsProject(PageArea& Area)
             SetPrinterAttributes(pf);
             if (PrintAborted())
                 break;
+            printer.addBookmark(1, files.yFile[static_cast<size_t>(J)], Area.Top);
             PrintProjectRecord(files.yFile[static_cast<size_t>(J)], Area);
             if (PrintAborted())
                 break;

@@ -128,6 +128,16 @@ void startProcedure(PageArea& area, int16_t recordIndex, bool procStart)
         procedureSeparator(area, recordIndex);
 }
 
+// An outline entry for each index entry (procedure, declarations, form
+// definition) whose listing begins with record r; `next` walks the index.
+void bookmarkEntries(int16_t r, const PageArea& area, size_t& next)
+{
+    const std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+    for (; next < index.size() && index[next].Record <= r; ++next)
+        if (index[next].Record == r)
+            MediumSurface(Print).addBookmark(1, index[next].Name, area.Top);
+}
+
 void printRecord(int16_t r, PageArea& area)
 {
     int16_t unusedContentsPage = 0;
@@ -319,6 +329,7 @@ void PrintSourceFileWholeFile(PageArea& Area)
                     return;
             }
         }
+        size_t nextEntry = 0;
         while (hasTokens(r) && !PrintAborted()) {
             const bool procStart = firstStatementHas(r, Flags::ProcedureHead);
             if (!view.Code && !firstStatementHas(r, Flags::FormDefinition))
@@ -326,6 +337,7 @@ void PrintSourceFileWholeFile(PageArea& Area)
             startProcedure(Area, r, procStart);
             if (PrintAborted())
                 break;
+            bookmarkEntries(r, Area, nextEntry);
             printRecord(r, Area);
             if (PrintAborted())
                 break;
@@ -354,6 +366,8 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
             if (!parsedUpTo(r) || !hasTokens(r))
                 continue;
             startProcedure(Area, r, true);
+            if (!PrintAborted())
+                MediumSurface(Print).addBookmark(1, index[i].Name, Area.Top);
             for (bool first = true; !PrintAborted(); first = false) {
                 printRecord(r, Area);
                 if (PrintAborted())

@@ -96,9 +96,11 @@ public:
     // paper and the picture ignore it. All refer to the current page.
     // The kind of the current page; a page is a Listing page until told.
     virtual void setPageKind(PageKind kind) { (void)kind; }
-    // An outline entry (0 = the document, 1 = a procedure or member under it,
-    // 2 = under that) whose target is the current page at y (twips from the
-    // top of the drawing area). The title is source bytes as for print().
+    // An outline entry whose target is the current page at y (twips from the
+    // top of the drawing area). Level 1 entries (a procedure, a project's
+    // member) stand under the document's own entry, which the medium makes from
+    // the document's name; level 2 under the last level 1. The title is source
+    // bytes as for print().
     virtual void addBookmark(int level, std::string_view title, float y)
     {
         (void)level;
@@ -106,7 +108,7 @@ public:
         (void)y;
     }
     // A link from the box (twips, as for box()) on the current page to page
-    // `page` of the current document as page() counted it, at y.
+    // `page` of the current document as page() counted it, at y (0: its top).
     virtual void addLink(float x1, float y1, float x2, float y2, int page, float y)
     {
         (void)x1;

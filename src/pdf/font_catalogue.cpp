@@ -133,7 +133,11 @@ const std::vector<FontCatalogue::FaceFile>& FontCatalogue::facesOf(const std::st
 
 std::string FontCatalogue::installedFamily(const std::string& name)
 {
-    const std::string wanted = lower(name);
+    // "Nimbus Mono PS [urw]": a family named with its foundry, as Qt names families found twice.
+    std::string wanted = lower(name);
+    const std::size_t bracket = wanted.find(" [");
+    if (bracket != std::string::npos && wanted.back() == ']')
+        wanted.erase(bracket);
     for (const std::string& family : families())
         if (lower(family) == wanted)
             return family;

@@ -19,6 +19,7 @@
 #include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
 #include "platform/services.h"
+#include "print/pdf_surface.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
@@ -266,12 +267,14 @@ void LumbraApp::validatePrinterFonts()
 void LumbraApp::usePrinterSurface()
 {
     const documents::SettingsState& settings = documents::Settings();
-    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    std::unique_ptr<output::Surface> surface;
     if (settings.PrinterAvailable) {
-        // The PDF printer's folder is made when a document is printed into it.
-        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
-                      ? platform::qt::PrinterSurface::pdf(QString::fromStdString(print::PdfOutputFolder()))
-                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+        if (settings.PrinterName == platform::BuiltInPdfPrinterName) {
+            // The PDF printer's folder is made when a document is printed into it.
+            surface = print::MakePdfPrinter();
+        } else {
+            surface = std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+        }
     }
     output::OutputShared& out = output::Output();
     out.Printer = surface.get();

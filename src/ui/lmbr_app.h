@@ -5,6 +5,7 @@
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
 #include "output/chosen_printer.h"
+#include "output/surface.h"
 #include "print/print_job.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_project.h"
@@ -18,7 +19,6 @@ class QApplication;
 
 namespace lumbra::platform::qt {
 class DisplaySurface;
-class PrinterSurface;
 class QtPrintSetupService;
 }
 
@@ -122,7 +122,7 @@ private:
     QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
-    std::unique_ptr<platform::qt::PrinterSurface> m_printer;
+    std::unique_ptr<output::Surface> m_printer;  // the Qt printer, or the PDF printer of our own
     std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
