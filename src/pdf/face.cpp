@@ -56,9 +56,12 @@ struct Face::Handles {
     hb_face_t* hbFace = nullptr;
     hb_font_t* font = nullptr;
     FT_Face ft = nullptr;
+    FT_Face lines = nullptr;  // the Type 1 twin whose line box is used
 
     ~Handles()
     {
+        if (lines != nullptr)
+            FT_Done_Face(lines);
         if (font != nullptr)
             hb_font_destroy(font);
         if (hbFace != nullptr)
@@ -116,8 +119,8 @@ Face::Face(const std::string& path, int index) : m_handles(std::make_unique<Hand
     m.underlinePosition = -h.ft->underline_position;
     m.underlineThickness = std::max<int>(1, h.ft->underline_thickness);
     m.capHeight = m.ascent;
-    // hhea's line box; OS/2's typographic one where the face asks for it, its
-    // Windows one where hhea gives none.
+    // hhea's line box; OS/2's typographic one where the face asks for it, else
+    // its Windows ascent and descent: as a printer's font engine takes them.
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(h.ft, FT_SFNT_HHEA));
     const bool hheaUsable = hhea != nullptr && !(hhea->Ascender == 0 && hhea->Descender == 0);
     if (hheaUsable) {
@@ -131,10 +134,14 @@ Face::Face(const std::string& path, int index) : m_handles(std::make_unique<Hand
             m.ascent = os2->sTypoAscender;
             m.descent = std::abs(os2->sTypoDescender);
             m.leading = os2->sTypoLineGap;
-        } else if (!hheaUsable && !(os2->usWinAscent == 0 && os2->usWinDescent == 0)) {
+        } else if ((os2->fsSelection & UseTypoMetrics) == 0 && !(os2->usWinAscent == 0 && os2->usWinDescent == 0)) {
+            // The Windows ascent and descent, with hhea's line gap: a face whose
+            // Windows values are broken measures far too tall and is not offered
+            // as a printer's default.
             m.ascent = os2->usWinAscent;
             m.descent = os2->usWinDescent;
-            m.leading = 0;
+            if (!hheaUsable)
+                m.leading = 0;
         }
         m.weightClass = os2->usWeightClass;
         if (os2->version >= 2 && os2->sCapHeight > 0)
@@ -218,6 +225,47 @@ std::string Face::subset(const std::set<uint32_t>& glyphs) const
     hb_blob_destroy(blob);
     hb_face_destroy(cut);
     return program;
+}
+
+LineBox Face::lineBox(int pixelSize) const
+{
+    FT_Face lines = m_handles->lines;
+    if (lines != nullptr && FT_Set_Pixel_Sizes(lines, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
+        const FT_Size_Metrics& size = lines->size->metrics;
+        return {size.ascender, -size.descender, size.height - size.ascender + size.descender};
+    }
+    const auto scaled = [&](int units) {
+        return std::llround(static_cast<double>(units) * pixelSize * 64.0 / m_metrics.unitsPerEm);
+    };
+    return {scaled(m_metrics.ascent), scaled(m_metrics.descent), scaled(m_metrics.leading)};
+}
+
+void Face::measureLinesLike(const std::string& type1File)
+{
+    if (m_handles->lines != nullptr)
+        return;
+    FT_Face twin = nullptr;
+    if (FT_New_Face(library(), type1File.c_str(), 0, &twin) == 0)
+        m_handles->lines = twin;
+}
+
+int64_t Face::advance64(const ShapedGlyph& glyph, char32_t c, int pixelSize) const
+{
+    FT_Face twin = m_handles->lines;
+    if (twin != nullptr) {
+        const uint64_t key = static_cast<uint64_t>(pixelSize) << 32 | c;
+        const auto known = m_twinAdvances.find(key);
+        if (known != m_twinAdvances.end())
+            return known->second;
+        const FT_UInt index = FT_Get_Char_Index(twin, c);
+        if (index != 0 && FT_Set_Pixel_Sizes(twin, 0, static_cast<FT_UInt>(pixelSize)) == 0 &&
+            FT_Load_Glyph(twin, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+            const int64_t advance = twin->glyph->linearHoriAdvance >> 10;
+            m_twinAdvances.emplace(key, advance);
+            return advance;
+        }
+    }
+    return std::llround(static_cast<double>(glyph.advance) * pixelSize * 65536.0 / m_metrics.unitsPerEm) >> 10;
 }
 
 double Face::stemLean() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,13 @@ struct FaceMetrics {
     // Below the baseline (positive) and thickness of an underline.
     int underlinePosition = 100;
     int underlineThickness = 50;
+};
+
+// A line box at a pixel size, in 1/64 pixels.
+struct LineBox {
+    int64_t ascent = 0;
+    int64_t descent = 0;
+    int64_t leading = 0;
 };
 
 struct ShapedGlyph {
@@ -63,6 +71,18 @@ public:
     // The slant of the plain 'l' stem, rise over run: about 0 for an upright face.
     double stemLean() const;
 
+    // The line box at a pixel size: the metrics above to the nearest 1/64
+    // pixel, or those of the Type 1 twin.
+    LineBox lineBox(int pixelSize) const;
+    // A family installed both as OpenType and as Type 1 is measured by a
+    // printer's font engine from its Type 1 file, whose line box is its glyphs'
+    // bounding box in whole pixels: lines are measured as that file measures them.
+    void measureLinesLike(const std::string& type1File);
+    // A shaped glyph's advance at a pixel size in 1/64 pixels, as a printer's
+    // font engine measures it (to 1/65536, then down to 1/64), from the Type 1
+    // twin for the character c where there is one.
+    int64_t advance64(const ShapedGlyph& glyph, char32_t c, int pixelSize) const;
+
 private:
     struct Handles;
     std::unique_ptr<Handles> m_handles;
@@ -71,6 +91,7 @@ private:
     FaceMetrics m_metrics;
     std::string m_postScriptName;
     bool m_cff = false;
+    mutable std::map<uint64_t, int64_t> m_twinAdvances;  // by pixel size and character
 };
 
 }  // namespace lumbra::pdf

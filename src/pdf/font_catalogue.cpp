@@ -93,7 +93,12 @@ const std::vector<std::string>& FontCatalogue::families()
             FcPattern* font = set->fonts[i];
             const std::string family = familyOf(font);
             FcChar8* file = nullptr;
-            if (family.empty() || !embeddable(font) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            if (family.empty() || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcChar8* format = nullptr;
+            const bool type1 = FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                               std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0;
+            if (!type1 && !embeddable(font))
                 continue;
             FaceFile face;
             face.path = reinterpret_cast<const char*>(file);
@@ -102,6 +107,10 @@ const std::vector<std::string>& FontCatalogue::families()
             face.slant = FC_SLANT_ROMAN;
             FcPatternGetInteger(font, FC_WEIGHT, 0, &face.weight);
             FcPatternGetInteger(font, FC_SLANT, 0, &face.slant);
+            if (type1) {
+                m_type1Faces[lower(family)].push_back(face);
+                continue;
+            }
             std::vector<FaceFile>& faces = m_faces[lower(family)];
             if (faces.empty())
                 m_families.push_back(family);
@@ -195,6 +204,12 @@ FaceChoice FontCatalogue::face(const std::string& name, bool bold, bool italic)
     if (file == nullptr)
         return choice;
     choice.face = open(*file);
+    const auto twins = m_type1Faces.find(lower(choice.family));
+    if (twins != m_type1Faces.end()) {
+        for (const FaceFile& twin : twins->second)
+            if (twin.weight == file->weight && twin.slant == file->slant)
+                choice.face->measureLinesLike(twin.path);
+    }
     choice.fakeBold = bold && file->weight < FC_WEIGHT_DEMIBOLD;
     choice.fakeItalic = italic && file->slant == FC_SLANT_ROMAN;
     return choice;

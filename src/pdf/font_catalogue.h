@@ -62,6 +62,7 @@ private:
     std::vector<std::string> m_families;
     bool m_listed = false;
     std::map<std::string, std::vector<FaceFile>> m_faces;         // by family
+    std::map<std::string, std::vector<FaceFile>> m_type1Faces;    // by family: the Type 1 files
     std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_open;  // by file and index
     std::map<std::string, std::string> m_substitutes;
     std::map<std::string, bool> m_clean;

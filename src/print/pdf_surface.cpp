@@ -48,13 +48,6 @@ pdf::Rgb toRgb(Color color)
             static_cast<double>((color >> 16) & 0xFF) / 255.0};
 }
 
-// A length of font units at a pixel size, in 1/64 pixels, rounded as a printer
-// driver's font engine does: to 1/65536 first, then down to 1/64.
-int64_t advance64(int64_t units, int pixelSize, int unitsPerEm)
-{
-    return std::llround(static_cast<double>(units) * pixelSize * 65536.0 / unitsPerEm) >> 10;
-}
-
 // A line metric in 1/64 pixels: to the nearest.
 int64_t metric64(int units, int pixelSize, int unitsPerEm)
 {
@@ -206,9 +199,10 @@ Measures& PdfSurface::State::measure()
     made->pixelSize = std::max(1, static_cast<int>(std::lround(font.size * PixelsPerPoint)));
     if (made->choice.face != nullptr) {
         const pdf::FaceMetrics& m = made->choice.face->metrics();
-        made->ascent64 = metric64(m.ascent, made->pixelSize, m.unitsPerEm);
-        made->descent64 = metric64(m.descent, made->pixelSize, m.unitsPerEm);
-        made->leading64 = metric64(m.leading, made->pixelSize, m.unitsPerEm);
+        const pdf::LineBox lines = made->choice.face->lineBox(made->pixelSize);
+        made->ascent64 = lines.ascent;
+        made->descent64 = lines.descent;
+        made->leading64 = lines.leading;
         made->underline64 = std::max<int64_t>(64, metric64(m.underlinePosition, made->pixelSize, m.unitsPerEm));
         made->thickness64 = std::max<int64_t>(64, metric64(m.underlineThickness, made->pixelSize, m.unitsPerEm));
     } else {
@@ -248,9 +242,8 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
     }
     for (Segment& piece : pieces) {
         piece.face->shape(text.data() + piece.from, piece.to - piece.from, piece.glyphs);
-        const int upem = piece.face->metrics().unitsPerEm;
         for (const pdf::ShapedGlyph& glyph : piece.glyphs)
-            piece.width64 += advance64(glyph.advance, measured.pixelSize, upem);
+            piece.width64 += piece.face->advance64(glyph, text[piece.from + glyph.cluster], measured.pixelSize);
     }
     return pieces;
 }

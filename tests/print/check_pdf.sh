@@ -3,8 +3,8 @@
 # with pdftotext. Checks that
 #  - one PDF is written per file, its path on standard output, exit status 0,
 #    a file printed twice under a name of its own;
-#  - every page has its heading, listing pages numbered 1, 2, ... and contents
-#    pages i, ii, ... after them;
+#  - every page has its heading, contents pages numbered i, ii, ... and, after
+#    them in the file (though printed last), listing pages 1, 2, ...;
 #  - every contents entry names the page on which its declaration is printed;
 #  - the listing holds every source line, in order;
 #  - a missing file fails the run and names itself, and nothing half-written stays;
@@ -60,9 +60,9 @@ for name in LEDGER.BAS LEDGER.FRM INVOICE.BAS; do
             contents=$((contents + 1))
             roman=(x i ii iii iv v vi vii viii ix)
             [ "$number" = "${roman[$contents]}" ] || fail "$name page $p: contents page '$number', expected ${roman[$contents]}"
+            [ "$listing" -eq 0 ] || fail "$name page $p: a contents page after the listing"
         else
             listing=$((listing + 1))
-            [ "$contents" -eq 0 ] || fail "$name page $p: a listing page after the contents"
             [ "$number" = "$listing" ] || fail "$name page $p: page '$number', expected $listing"
         fi
     done
@@ -73,9 +73,9 @@ for name in LEDGER.BAS LEDGER.FRM INVOICE.BAS; do
     entries=0
     while read -r proc ref; do
         entries=$((entries + 1))
-        grep -qE "^ *((Private|Public|Static) +)*(Sub|Function|Property +(Get|Let|Set)) +$proc\b" "$dir/page-$ref.txt" ||
+        grep -qE "^ *((Private|Public|Static) +)*(Sub|Function|Property +(Get|Let|Set)) +$proc\b" "$dir/page-$((contents + ref)).txt" ||
             fail "$name: contents say $proc is on page $ref, but it is not declared there"
-    done < <(for ((p = listing + 1; p <= count; p++)); do cat "$dir/page-$p.txt"; done |
+    done < <(for ((p = 1; p <= contents; p++)); do cat "$dir/page-$p.txt"; done |
         awk '{ if (match($0, /(Sub|Function|Get|Let|Set) +[A-Za-z0-9_]+/)) { split(substr($0, RSTART, RLENGTH), w, / +/); last = w[2] }
                if (match($0, /\.\.\.+ +[0-9]+ *$/)) { n = substr($0, RSTART); gsub(/[. ]/, "", n); print last, n } }')
     grep -qE '^ *(Sub|Function)' "$examples/$name" && [ "$entries" -eq 0 ] && fail "$name: no contents entries"
