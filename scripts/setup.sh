@@ -13,6 +13,7 @@ packages=(
     fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
     fonts-droid-fallback
     xvfb xauth poppler-utils
+    libfontconfig-dev libfreetype-dev libharfbuzz-dev zlib1g-dev qpdf
     libcups2-dev cups cups-client printer-driver-cups-pdf
 )
 missing=()

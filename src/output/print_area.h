@@ -5,6 +5,8 @@
 #include "documents/settings_records.h"
 #include "output/page_area.h"
 
+#include <string>
+
 namespace lumbra::output {
 
 // The printer's printable area in twips: Left, Top, Width and Height are its
@@ -20,5 +22,20 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
 
 // The smallest printable width and height the margins may leave: one inch.
 inline constexpr float MinimumPrintExtent = 1440.0F;
+
+// Page Layout's messages for margins and columns that leave no room to print.
+inline constexpr const char* MarginsTooWide = "Left/Right Margins too large.";
+inline constexpr const char* MarginsTooHigh = "Top/Bottom Margins too large.";
+inline constexpr const char* ColumnWidthTooSmall = "Column Width too small.";
+
+// The start-up print area: the printer's default area, then the area inside
+// the stored margins (Status and Reason cleared: only Print Setup tells the
+// user about margins the printer cannot honour).
+void ComputePrintArea();
+
+// Why the current printer's margins and columns leave no room to print (one
+// of Page Layout's messages); empty when they leave some. Status and Reason
+// are left as they were.
+std::string PrintAreaProblem();
 
 }  // namespace lumbra::output

@@ -23,7 +23,7 @@ struct PrinterIdentity {
     std::string port;
     // What the print system says of the queue: "idle", "printing", "stopped",
     // "rejecting jobs"; "" for the built-in PDF printer.
-    std::string state;
+    std::string state = {};
 };
 
 // A paper size a printer offers, in points (1/72 inch), portrait.

@@ -1,9 +1,9 @@
 #include "print/cups_job.h"
 
 #include "print/cups_dest.h"
+#include "print/cups_library.h"
 #include "support/status.h"
 
-#include <cups/cups.h>
 
 #include <cerrno>
 #include <cstring>
@@ -27,7 +27,7 @@ bool failed(ipp_status_t status)
 // Sends the open file as the job's only document.
 void sendDocument(const CupsDest& dest, int job, int fd, const JobRequest& request)
 {
-    const http_status_t started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), job,
+    const http_status_t started = Cups().cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), job,
                                                         request.title.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1);
     if (started != HTTP_STATUS_CONTINUE)
         fail(cupsFailure(dest.name(), "the document could not be started"));
@@ -38,18 +38,18 @@ void sendDocument(const CupsDest& dest, int job, int fd, const JobRequest& reque
             continue;
         if (got < 0) {
             const std::string reason = std::strerror(errno);
-            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info());
+            Cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info());
             fail(dest.name() + ": " + request.file + ": " + reason);
         }
         if (got == 0)
             break;
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE) {
+        if (Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE) {
             const std::string text = cupsFailure(dest.name(), "the document could not be sent");
-            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info());
+            Cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info());
             fail(text);
         }
     }
-    if (failed(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info())))
+    if (failed(Cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info())))
         fail(cupsFailure(dest.name(), "the document was not accepted"));
 }
 
@@ -69,18 +69,18 @@ int cupsSubmitPdf(const JobRequest& request)
     cups_option_t* options = nullptr;
     int optionCount = 0;
     if (!request.media.empty() &&
-        cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA, request.media.c_str()))
-        optionCount = cupsAddOption(CUPS_MEDIA, request.media.c_str(), optionCount, &options);
+        Cups().cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA, request.media.c_str()))
+        optionCount = Cups().cupsAddOption(CUPS_MEDIA, request.media.c_str(), optionCount, &options);
     int job = 0;
-    const ipp_status_t created = cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), &job,
+    const ipp_status_t created = Cups().cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), &job,
                                                    request.title.c_str(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    Cups().cupsFreeOptions(optionCount, options);
     if (failed(created) || job <= 0)
         fail(cupsFailure(request.queue, "the job was refused"));
     try {
         sendDocument(dest, job, fd, request);
     } catch (...) {
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.dest(), job);
+        Cups().cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.dest(), job);
         throw;
     }
     return job;
@@ -89,7 +89,7 @@ int cupsSubmitPdf(const JobRequest& request)
 void cupsCancelJob(const std::string& queue, int job)
 {
     const CupsDest dest(queue);
-    const ipp_status_t status = cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.dest(), job);
+    const ipp_status_t status = Cups().cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.dest(), job);
     // A job that is over already cannot be cancelled, and need not be.
     if (status == IPP_STATUS_ERROR_NOT_POSSIBLE)
         return;
@@ -99,8 +99,10 @@ void cupsCancelJob(const std::string& queue, int job)
 
 JobState cupsJobState(const std::string& queue, int job)
 {
+    if (!Cups().loaded)
+        return JobState::Unknown;
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    const int count = Cups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
     JobState state = JobState::Unknown;
     for (int i = 0; i < count; ++i) {
         if (jobs[i].id != job)
@@ -129,7 +131,7 @@ JobState cupsJobState(const std::string& queue, int job)
             break;
         }
     }
-    cupsFreeJobs(count, jobs);
+    Cups().cupsFreeJobs(count, jobs);
     return state;
 }
 

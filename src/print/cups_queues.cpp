@@ -1,9 +1,8 @@
 #include "print/cups_queues.h"
 
 #include "print/cups_dest.h"
+#include "print/cups_library.h"
 #include "support/status.h"
-
-#include <cups/cups.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -17,7 +16,7 @@ constexpr double PointsPerHundredthMm = 72.0 / 2540.0;
 
 std::string option(const cups_dest_t& dest, const char* name)
 {
-    const char* value = cupsGetOption(name, dest.num_options, dest.options);
+    const char* value = Cups().cupsGetOption(name, dest.num_options, dest.options);
     return value != nullptr ? value : "";
 }
 
@@ -48,7 +47,7 @@ QueueMedia mediaOf(const CupsDest& dest, cups_size_t& size)
 {
     QueueMedia media;
     media.name = keywordOf(size.media);
-    const char* label = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    const char* label = Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     media.label = label != nullptr && *label != '\0' ? label : mediaLabel(media.name);
     media.width = size.width * PointsPerHundredthMm;
     media.height = size.length * PointsPerHundredthMm;
@@ -99,8 +98,10 @@ const char* queueStateText(QueueState state)
 
 std::vector<QueueInfo> cupsQueues()
 {
+    if (!Cups().loaded)
+        return {};
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<QueueInfo> queues;
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
@@ -115,29 +116,55 @@ std::vector<QueueInfo> cupsQueues()
         queue.isDefault = dest.is_default != 0;
         queues.push_back(std::move(queue));
     }
-    cupsFreeDests(count, dests);
+    Cups().cupsFreeDests(count, dests);
     return queues;
 }
 
 bool cupsReachable()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    const CupsLibrary& cups = Cups();
+    if (!cups.loaded)
+        return false;
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                                     5000, nullptr);
     if (http == nullptr)
         return false;
-    httpClose(http);
+    cups.httpClose(http);
     return true;
 }
 
+namespace {
+
+// The queue of that name, or with nullptr the default one (lpoptions, $PRINTER
+// or the server's default): its name, "" when there is none.
+std::string namedQueue(const char* name)
+{
+    const CupsLibrary& cups = Cups();
+    if (!cups.loaded)
+        return {};
+    cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);
+    if (dest == nullptr)
+        return {};
+    std::string found = dest->name;
+    cups.cupsFreeDests(1, dest);
+    return found;
+}
+
+}  // namespace
+
 std::string cupsDefaultQueue()
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    std::string name;
-    // cupsGetDest(NULL, ...) honours LPDEST and PRINTER as well as the server's default.
-    if (const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests); dest != nullptr)
-        name = dest->name;
-    cupsFreeDests(count, dests);
-    return name;
+    return namedQueue(nullptr);
+}
+
+bool SystemHasDefaultPrinter()
+{
+    return !namedQueue(nullptr).empty();
+}
+
+bool SystemHasPrinter(const std::string& name)
+{
+    return !name.empty() && !namedQueue(name.c_str()).empty();
 }
 
 QueuePaper cupsQueuePaper(const std::string& queue)
@@ -147,20 +174,20 @@ QueuePaper cupsQueuePaper(const std::string& queue)
     cups_size_t size{};
     // The queue's media-default first: cupsGetDestMediaDefault answers Letter
     // for a queue whose sizes all print to the edge, whatever its default.
-    ipp_attribute_t* named = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA);
-    const char* keyword = named != nullptr ? ippGetString(named, 0, nullptr) : nullptr;
+    ipp_attribute_t* named = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA);
+    const char* keyword = named != nullptr ? Cups().ippGetString(named, 0, nullptr) : nullptr;
     const bool found =
         (keyword != nullptr &&
-         cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), keyword, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
-        cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+         Cups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), keyword, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+        Cups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     if (!found)
         throw support::PlatformError(support::PlatformErrorNumber::Printer,
-                                     queue + ": the queue reports no paper size: " + cupsLastErrorString());
+                                     queue + ": the queue reports no paper size: " + Cups().cupsLastErrorString());
     paper.defaultMedia = mediaOf(dest, size);
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count = Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t entry{};
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), i, CUPS_MEDIA_FLAGS_DEFAULT, &entry) == 0)
+        if (Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), i, CUPS_MEDIA_FLAGS_DEFAULT, &entry) == 0)
             continue;
         // The list names each size once per margin variant (borderless); one entry per name is enough.
         bool seen = false;

@@ -2,6 +2,7 @@
 // the default queue, and a queue's paper (its media default and the rest of
 // its list, each with the margins the device cannot print in). Every call asks
 // the print system afresh; CUPS_SERVER names the server, as for lp and lpstat.
+// Without libcups there are no queues, and asking about one is an error.
 #pragma once
 
 #include <string>
@@ -26,8 +27,14 @@ const char* queueStateText(QueueState state);
 std::vector<QueueInfo> cupsQueues();
 // Whether the print system answers at all (no queues is an answer).
 bool cupsReachable();
-// The default queue's name; "" when there is none (or no print system).
+// The default queue's name (lpoptions, $PRINTER or the server's default); ""
+// when there is none (or no print system).
 std::string cupsDefaultQueue();
+
+// Whether the print system names a default queue.
+bool SystemHasDefaultPrinter();
+// Whether the print system knows a queue of this name.
+bool SystemHasPrinter(const std::string& name);
 
 // One paper size of a queue, in PostScript points (1/72 inch), portrait.
 struct QueueMedia {

@@ -19,8 +19,9 @@
 #include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
 #include "platform/services.h"
-#include "print/cups_printer_surface.h"
 #include "documents/startup_printer.h"
+#include "print/cups_printer_surface.h"
+#include "print/pdf_surface.h"
 #include "support/messages.h"
 #include "support/global.h"
 #include "support/logging.h"
@@ -173,7 +174,6 @@ void LumbraApp::connectCommands()
 
 void LumbraApp::connectPrintCommands()
 {
-    output::InstallPrintHooks();
     // Printing lets the window repaint and the status window's Cancel act,
     // often enough for a click to be seen at once, not after every record.
     output::Output().YieldToEvents = [since = QElapsedTimer()]() mutable {
@@ -184,30 +184,30 @@ void LumbraApp::connectPrintCommands()
         since.start();
     };
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
-    const auto finished = [this](const PrintOutcome& outcome) { printJobFinished(outcome); };
+    const auto finished = [this](const print::PrintOutcome& outcome) { printJobFinished(outcome); };
     if (!m_printDialog) {
-        m_printDialog = [this](PrintChoice& choice, bool isProject) {
+        m_printDialog = [this](print::PrintChoice& choice, bool isProject) {
             LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
-                                       isProject, m_window.get());
+                                       isProject, m_window.get(), &choice.OnePdf);
             return support::Status == support::StatusDialogOK;
         };
     }
     // Each command ends by forgetting a Cancel that came too late to stop anything.
     m_window->setCommand("mnuFilPrint", [this, finished] {
-        LmbbPrint(*this, m_printDialog, finished);
+        print::LmbbPrint(*this, m_printDialog, finished);
         documents::Reading().CancelRequest = false;
     });
     m_window->setCommand("mnuFilPrintContents", [this, finished] {
-        LmbbPrintProcContents(*this, finished);
+        print::LmbbPrintProcContents(*this, finished);
         documents::Reading().CancelRequest = false;
     });
     m_window->setCommand("mnuFilPrintContentsProject", [this, finished] {
-        LmbbPrintProcContentsProject(*this, finished);
+        print::LmbbPrintProcContentsProject(*this, finished);
         documents::Reading().CancelRequest = false;
     });
 }
 
-void LumbraApp::printJobFinished(const PrintOutcome& outcome)
+void LumbraApp::printJobFinished(const print::PrintOutcome& outcome)
 {
     support::LobWrite("PrintOutcome=|" + outcome.text + "|");
     if (m_printStatus)
@@ -273,19 +273,16 @@ void LumbraApp::usePrinterSurface()
     const documents::SettingsState& settings = documents::Settings();
     std::unique_ptr<output::Surface> surface;
     if (settings.PrinterAvailable) {
-        const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper();
-        const double width = paper ? paper->width : 0;
-        const double height = paper ? paper->height : 0;
-        // The PDF printer's folder is made when a document is printed into it; a
-        // system printer's documents are PDFs sent to its queue.
         if (settings.PrinterName == platform::BuiltInPdfPrinterName) {
-            surface = platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()), width, height);
+            // The PDF printer's folder is made when a document is printed into it.
+            surface = print::MakePdfPrinter();
         } else {
+            // A system printer: each document a PDF on the queue's paper, sent to the queue.
+            const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper();
             try {
                 surface = std::make_unique<print::CupsPrinterSurface>(
-                    settings.PrinterName, paper ? paper->name : std::string(), [width, height](const std::string& folder) {
-                        return platform::qt::PrinterSurface::pdf(QString::fromStdString(folder), width, height);
-                    });
+                    settings.PrinterName, paper ? paper->name : std::string(),
+                    [](const std::string& folder) { return print::MakePdfPrinter(std::string(), folder); });
             } catch (const support::PlatformError& error) {
                 support::ShowMessage(error.text, platform::MessageIcon::Exclamation);
             }
@@ -304,14 +301,7 @@ void LumbraApp::setPageLayoutEnabled(bool enabled)
 
 void LumbraApp::computePrintArea()
 {
-    // At start-up the margins are taken as stored; only Print Setup tells the
-    // user about margins the printer cannot honour.
-    output::OutputShared& out = output::Output();
-    output::SetPrinterDefaultArea(out.PrinterDefaultArea);
-    output::LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, documents::Settings().Margins,
-                                     documents::Settings().ColumnSettings[documents::Print]);
-    support::Status = 0;
-    support::Reason = 0;
+    output::ComputePrintArea();
 }
 
 void LumbraApp::moveMainWindow(const documents::WindowRect& twips)
@@ -433,7 +423,7 @@ void LumbraApp::showPrintStatus(const std::string& text)
         return;
     if (!m_printStatus) {
         m_printStatus = std::make_unique<LMBRPrintStatus>();
-        m_printStatus->setCancelJobs([] { return CancelQueuedJobs(); });
+        m_printStatus->setCancelJobs([] { return print::CancelQueuedJobs(); });
     }
     m_printStatus->showStatus(text);
 }
@@ -514,30 +504,19 @@ void LumbraApp::setFileButtons(bool previous, bool next)
 bool LumbraApp::printFile()
 {
     // Command-line printing: the whole file with its contents pages, as each
-    // file of a print of all open files. The path of every PDF goes to
-    // standard output, for scripts.
-    if (!documents::Settings().PrinterAvailable || output::Output().Printer == nullptr) {
-        std::fprintf(stderr, "lmbr: %s: no printer to print on\n",
-                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str());
-        return false;
-    }
-    output::PageArea area = output::WorkingArea();
-    output::Printing().DocumentsWritten.clear();
-    output::Printing().PrinterError.clear();
-    output::PrintFile(area, false, true, true);
-    // One line for each PDF written or job sent ("QUEUE: job N: NAME").
-    for (const std::string& file : output::Printing().DocumentsWritten) {
-        support::LobWrite("Written=|" + file + "|");
-        std::printf("%s\n", file.c_str());
-    }
-    std::fflush(stdout);
-    if (const std::string& error = output::Printing().PrinterError; !error.empty()) {
-        support::LobWrite("PrinterError=|" + error + "|");
-        std::fprintf(stderr, "lmbr: %s: %s\n",
-                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str(),
-                     error.c_str());
-    }
-    return support::Status != support::StatusAborted;
+    // file of a print of all open files.
+    if (!m_commandLine)
+        m_commandLine = std::make_unique<print::CommandLinePrinting>(*this);
+    return m_commandLine->printFile();
+}
+
+bool LumbraApp::finishPrinting()
+{
+    if (!m_commandLine)
+        return true;
+    const bool ok = m_commandLine->finish();
+    m_commandLine.reset();
+    return ok;
 }
 
 void LumbraApp::closeHelpViewer()

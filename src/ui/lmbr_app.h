@@ -6,8 +6,8 @@
 #include "documents/navigation_views.h"
 #include "output/chosen_printer.h"
 #include "output/surface.h"
+#include "print/print_job.h"
 #include "ui/lmbr_about.h"
-#include "ui/lmbr_print_commands.h"
 #include "ui/lmbr_project.h"
 #include "ui/lmbr_window.h"
 
@@ -19,7 +19,6 @@ class QApplication;
 
 namespace lumbra::platform::qt {
 class DisplaySurface;
-class PrinterSurface;
 class QtPrintSetupService;
 }
 
@@ -45,7 +44,7 @@ public:
     LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
     // The print dialog File / Print runs: LMBRPrint unless another is set first;
     // an empty one prints the current file whole.
-    void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
+    void setPrintDialog(print::PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
     LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
@@ -79,6 +78,7 @@ public:
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
     bool printFile() override;
+    bool finishPrinting() override;
     void scrollTo(int16_t record) override;
 
     // Closing.
@@ -114,7 +114,7 @@ private:
     void connectPrintCommands();
     // Command-line printing on the off-screen platform: windows need not be shown.
     static bool printingUnseen();
-    void printJobFinished(const PrintOutcome& outcome);
+    void printJobFinished(const print::PrintOutcome& outcome);
     void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
@@ -122,13 +122,14 @@ private:
     QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
-    std::unique_ptr<output::Surface> m_printer;
+    std::unique_ptr<output::Surface> m_printer;  // the PDF printer, or a system printer sending it PDFs
     std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
     std::unique_ptr<LMBRPrintStatus> m_printStatus;
-    PrintDialogRunner m_printDialog;
+    print::PrintDialogRunner m_printDialog;
+    std::unique_ptr<print::CommandLinePrinting> m_commandLine;  // the run's job, from the first file printed
     bool m_busy = false;
 };
 

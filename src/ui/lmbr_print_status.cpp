@@ -95,7 +95,7 @@ void LMBRPrintStatus::showStatus(const std::string& text)
     m_lblPage->repaint();
 }
 
-void LMBRPrintStatus::showOutcome(const PrintOutcome& outcome)
+void LMBRPrintStatus::showOutcome(const print::PrintOutcome& outcome)
 {
     if (outcome.text.empty() && outcome.items.empty()) {
         hide();

@@ -7,6 +7,8 @@
 // Cancel left.
 #pragma once
 
+#include "print/print_job.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -19,13 +21,6 @@ class QPushButton;
 
 namespace lumbra::ui {
 
-// What a print command came to, as the status window shows it.
-struct PrintOutcome {
-    std::string text;                // the label: "Written:", "Printing cancelled: nothing was sent.", ...
-    std::vector<std::string> items;  // files written, or jobs sent ("QUEUE: job N: NAME")
-    bool jobsQueued = false;         // the items are jobs Cancel can still stop in their queue
-};
-
 class LMBRPrintStatus : public QDialog {
     Q_OBJECT
 public:
@@ -36,7 +31,7 @@ public:
     void showStatus(const std::string& text);
     // The print is over: the outcome, with a Close button; hides the window
     // when there is nothing to say.
-    void showOutcome(const PrintOutcome& outcome);
+    void showOutcome(const print::PrintOutcome& outcome);
     // What Cancel does once the print is over and its jobs are queued: cancels
     // them and says what became of them.
     void setCancelJobs(std::function<std::string()> cancelJobs) { m_cancelJobs = std::move(cancelJobs); }

@@ -4,7 +4,7 @@
 #  - each job is reported on standard output as "QUEUE: job N: NAME";
 #  - a stopped queue holds the job (accepted, exit 0, not printed);
 #  - landscape on an A4 queue gives 842 x 595 pages;
-#  - SIGTERM in the middle of a print leaves no temporary file.
+#  - SIGTERM while a document waits to be sent leaves no temporary file.
 # Needs root (the server runs as lp and its cups-pdf settings live in /etc/cups);
 # otherwise it reports a skip (77).
 # Usage: cups_checks.sh LMBR SAMPLE.BAS
@@ -72,15 +72,25 @@ size="$(pdfinfo "$(spool "$job")" 2>/dev/null | awk '/^Page size:/{printf "%.0fx
 [ "$size" = "842x595" ] || fail "landscape A4: page size '$size'"
 rm -f "$XDG_CONFIG_HOME/LMBR.INI"
 
-# SIGTERM while a long listing is being printed.
-long="$work/LONG.BAS"
-for p in $(seq 400); do printf 'Sub P%d ()\r\n' "$p"; for l in $(seq 30); do printf '    a = a + %d\r\n' "$l"; done; printf 'End Sub\r\n'; done >"$long"
-"$lmbr" "$long" >/dev/null 2>&1 &
+# SIGTERM while a document waits to be sent: the server is held (SIGSTOP) once
+# the run has made its private folder, so the first document's submission
+# waits with the file in that folder. A project of several long files keeps the
+# run printing until then.
+project="$work/project"
+mkdir -p "$project"
+for m in 1 2 3 4 5 6; do
+    for p in $(seq 60); do printf 'Sub P%d ()\r\n' "$p"; for l in $(seq 30); do printf '    a = a + %d\r\n' "$l"; done; printf 'End Sub\r\n'; done >"$project/M$m.BAS"
+    echo "M$m.BAS"
+done >"$project/LONG.MAK"
+cupsd_pid="$(cat "$root/cupsd.pid")"
+"$lmbr" "$project/LONG.MAK" >/dev/null 2>&1 &
 pid=$!
-# Once the document is being written into the private folder.
-for _ in $(seq 200); do [ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] && break; sleep 0.02; done
-[ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] || fail "SIGTERM: no document was seen being written"
+for _ in $(seq 1000); do ls -d "$TMPDIR"/lumbra-print-* >/dev/null 2>&1 && break; sleep 0.005; done
+kill -STOP "$cupsd_pid"
+for _ in $(seq 500); do [ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] && break; sleep 0.02; done
+[ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] || fail "SIGTERM: no document was seen waiting to be sent"
 kill -TERM "$pid" 2>/dev/null; wait "$pid"; rc=$?
+kill -CONT "$cupsd_pid"
 [ "$rc" -eq 143 ] || fail "SIGTERM: the print was not ended by the signal (status $rc)"
 left="$(ls -A "$TMPDIR")"
 [ -z "$left" ] || fail "SIGTERM: left behind: $left"

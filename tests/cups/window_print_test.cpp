@@ -64,7 +64,10 @@ TEST_F(QueueWindowTest, ARejectingQueueIsReportedInAMessageBox)
     const int before = testing::LastJobNumber();
     printWith([](QDialog&) {});
     ASSERT_EQ(sink.shown.size(), 1U);
-    EXPECT_EQ(sink.shown[0].text.rfind("Rejecting: the job was refused: ", 0), 0U) << sink.shown[0].text;
+    // The file, then the queue and its reason.
+    const std::string& text = sink.shown[0].text;
+    EXPECT_EQ(text.rfind(settings.root.string(), 0), 0U) << text;
+    EXPECT_NE(text.find("LONG.BAS\r\n\r\nRejecting: the job was refused: "), std::string::npos) << text;
     EXPECT_EQ(testing::LastJobNumber(), before);
     EXPECT_FALSE(statusWindow()->isVisible()) << "nothing was sent or written";
 }

@@ -9,7 +9,7 @@
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "output/output_state.h"
-#include "platform/qt/printer_surface.h"
+#include "print/pdf_surface.h"
 #include "platform/qt/profile_qt.h"
 #include "ui/dialog_script.h"
 #include "ui/lmbr_app.h"
@@ -84,9 +84,8 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
     EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
     EXPECT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
-    auto* surface = dynamic_cast<platform::qt::PrinterSurface*>(output::Output().Printer);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_TRUE(surface->isPdf()) << "a surface of the new printer";
+    auto* surface = dynamic_cast<print::PdfSurface*>(output::Output().Printer);
+    ASSERT_NE(surface, nullptr) << "a surface of the new printer";
     EXPECT_GT(output::Output().PrinterDefaultArea.Width, 0);
     const std::string ini = settings.read("LMBR.INI");
     EXPECT_NE(ini.find("Printer=Lumbra PDF\r\n"), std::string::npos) << ini;

@@ -51,7 +51,7 @@ protected:
         documents::InitApp(app);
         dialog.choose(m_printerName, m_folder.string());
         app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
-        app.setPrintDialog([](ui::PrintChoice&, bool) { return true; });
+        app.setPrintDialog([](print::PrintChoice&, bool) { return true; });
         // Enough lines for several pages, so that the print yields to the window often.
         std::string source;
         for (int procedure = 1; procedure <= 30; ++procedure) {

@@ -1,16 +1,11 @@
 #include "platform/qt/printer_qt.h"
 
+#include "pdf/font_catalogue.h"
 #include "platform/services.h"
 #include "print/cups_queues.h"
 #include "support/status.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPainterPath>
-#include <QRawFont>
 
 namespace lumbra::platform::qt {
 
@@ -116,50 +111,17 @@ std::vector<std::string> QtPrinterService::fontNames(const std::string& printerN
         known = known || queue.name == printerName;
     if (!known)
         return {};
-    if (QGuiApplication::instance() == nullptr)
-        throw support::PlatformError(support::PlatformErrorNumber::Printer, "Printer error");
-    std::vector<std::string> fonts;
-    for (const QString& family : QFontDatabase::families())
-        fonts.push_back(family.toStdString());
-    return fonts;
+    return pdf::FontCatalogue::shared().families();
 }
 
 bool QtPrinterService::printsCleanly(const std::string& face)
 {
-    if (QGuiApplication::instance() == nullptr)
-        return true;
-    QFont font(QString::fromStdString(face));
-    font.setPixelSize(200);
-    if (QFontMetricsF(font).lineSpacing() > 2 * font.pixelSize())
-        return false;
-    // A family whose files all claim one style collapses into that one file.
-    if (QFontDatabase::styles(font.family()).size() < 2)
-        return false;
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("l"));
-    if (!raw.isValid() || glyphs.size() != 1)
-        return true;
-    const QPainterPath path = raw.pathForGlyph(glyphs[0]);
-    const QRectF box = path.boundingRect();
-    if (box.height() <= 0)
-        return true;
-    // The stem's centre at two heights clear of the serifs.
-    const auto centreAt = [&](double fraction) {
-        QPainterPath band;
-        band.addRect(QRectF(box.left() - 1, box.top() + fraction * box.height(), box.width() + 2, 1));
-        return path.intersected(band).boundingRect().center().x();
-    };
-    const double lean = (centreAt(0.35) - centreAt(0.65)) / (0.3 * box.height());
-    return lean < 0.08;
+    return pdf::FontCatalogue::shared().printsCleanly(face);
 }
 
 std::string QtPrinterService::substituteFor(const std::string& face)
 {
-    if (QGuiApplication::instance() == nullptr)
-        return {};
-    QFont font(QString::fromStdString(face));
-    font.setStyleHint(QFont::TypeWriter);
-    return QFontInfo(font).family().toStdString();
+    return pdf::FontCatalogue::shared().substituteFor(face);
 }
 
 }  // namespace lumbra::platform::qt

@@ -15,8 +15,9 @@ public:
     // The queues' own sizes; A4, Letter, Legal and A3 for the built-in PDF printer.
     std::vector<PaperSize> paperSizes(const std::string& printerName) override;
     std::string unavailableNote() override;
-    // Every printer prints the faces of the font database: Qt embeds or
-    // rasterises them itself, whatever the device.
+    // Every printer draws with the PDF writer (a system printer is sent the PDF
+    // it writes), so its faces are those of the writer's font catalogue, which
+    // also answers the two questions below.
     std::vector<std::string> fontNames(const std::string& printerName) override;
     // Clean: lines at most twice the size, more than one style, and a plain
     // style whose "l" does not lean.
