@@ -17,7 +17,6 @@
 #include "platform/print_setup.h"
 #include "platform/qt/display_surface.h"
 #include "platform/qt/print_setup_qt.h"
-#include "platform/qt/printer_surface.h"
 #include "platform/services.h"
 #include "documents/startup_printer.h"
 #include "print/cups_printer_surface.h"
