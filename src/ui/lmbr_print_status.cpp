@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -115,14 +116,21 @@ void LMBRPrintStatus::showOutcome(const print::PrintOutcome& outcome)
         const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
         const int limit = screen != nullptr ? screen->availableGeometry().width() * 9 / 10 : widest;
         m_lstWritten->setMinimumWidth(std::min(widest, limit));
+        // As tall as its entries, up to eight; more scroll.
         const int rows = std::min(static_cast<int>(outcome.items.size()), 8);
-        m_lstWritten->setMinimumHeight(m_lstWritten->sizeHintForRow(0) * rows + 2 * m_lstWritten->frameWidth() + 4);
+        const int scrollBar = m_lstWritten->horizontalScrollBar()->sizeHint().height();
+        m_lstWritten->setFixedHeight(m_lstWritten->sizeHintForRow(0) * rows + 2 * m_lstWritten->frameWidth() + scrollBar);
     }
     m_cmdCancel->setVisible(m_queued);
     m_cmdClose->show();
     m_cmdClose->setDefault(true);
     m_cmdClose->setFocus();
+    // Grown to its list, it stays centred where it was.
+    const QPoint centre = frameGeometry().center();
     adjustSize();
+    QRect frame = frameGeometry();
+    frame.moveCenter(centre);
+    move(frame.topLeft());
 }
 
 void LMBRPrintStatus::reject()
