@@ -1,5 +1,6 @@
 #include "documents/startup.h"
 
+#include "config.h"
 #include "documents/app_state.h"
 #include "documents/error_report.h"
 #include "documents/file_set.h"
@@ -45,23 +46,23 @@ StartupModule startupModule;
 // The application's modules only announce themselves.
 void Lmbb1000Init()
 {
-    support::LobWrite("lmbb1000: Lumbra start-up and file driver 2.1");
+    support::LobWrite("lmbb1000: Lumbra start-up and file driver " LUMBRA_VERSION);
 }
 void Lmbb2000Init()
 {
-    support::LobWrite("lmbb2000: Lumbra file set, projects and reading driver 2.1");
+    support::LobWrite("lmbb2000: Lumbra file set, projects and reading driver " LUMBRA_VERSION);
 }
 void Lmbb3000Init()
 {
-    support::LobWrite("lmbb3000: Lumbra settings store and error report 2.1");
+    support::LobWrite("lmbb3000: Lumbra settings store and error report " LUMBRA_VERSION);
 }
 void Lmbb4000Init()
 {
-    support::LobWrite("lmbb4000: Lumbra layout, display and printing 2.1");
+    support::LobWrite("lmbb4000: Lumbra layout, display and printing " LUMBRA_VERSION);
 }
 void Lmbb5000Init()
 {
-    support::LobWrite("lmbb5000: Lumbra windows and dialogs 2.1");
+    support::LobWrite("lmbb5000: Lumbra windows and dialogs " LUMBRA_VERSION);
 }
 
 std::string shortDateToday()
@@ -118,7 +119,7 @@ std::string FindHelpFile(const std::string& programPath, const std::string& prog
     const std::string name = programPath + programName + ".html";
     if (fileExists(name))
         return name;
-    const std::string installed = programPath + "../share/lumbra/" + programName + ".html";
+    const std::string installed = programPath + config::DataFolder + "/" + programName + ".html";
     if (fileExists(installed))
         return std::filesystem::weakly_canonical(installed).string();
     return {};

@@ -1,5 +1,6 @@
 #include "engine/text_mode.h"
 
+#include "config.h"
 #include "engine/basiclan.h"
 #include "engine/project_members.h"
 #include "engine/state.h"
@@ -77,7 +78,7 @@ const char* const HelpText =
     "IndentProcedureBodies (procedure bodies one level deeper). Help / Contents\n"
     "describes them all.\n";
 
-const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
+const char* const VersionText = "lmbr (Lumbra for Visual Basic) " LUMBRA_VERSION "\n";
 
 // Message boxes of a run without a window: the text goes to err and the box
 // takes the answer that does not wait or repeat (Cancel rather than Retry).
