@@ -154,6 +154,14 @@ std::string MainWindowCaption(const std::string& fileName)
 
 namespace {
 
+// A name of the command line as headings show it: full, or as given when it has no full form.
+std::string commandLineFullName(const std::string& word)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
+    return error ? word : full.string();
+}
+
 // --codepage=N: a code page the program knows replaces the setting for this run.
 void applyCommandLineCodePage()
 {
@@ -245,8 +253,12 @@ int Main(AppHost& host)
     int exitStatus = 0;
     trapped([&] {
         host.showMainWindow();
-        if (platform::services().program.arguments.empty()) {
+        const platform::ProgramInfo& program = platform::services().program;
+        if (program.arguments.empty()) {
             host.getFilesToProcess();
+            exitStatus = host.runEventLoop();
+        } else if (program.openFiles) {
+            OpenCommandLineFiles(host);
             exitStatus = host.runEventLoop();
         } else {
             exitStatus = ProcessCommandLine(host);
@@ -255,6 +267,21 @@ int Main(AppHost& host)
     });
     startupModule.host = nullptr;
     return exitStatus;
+}
+
+void OpenCommandLineFiles(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "OpenCommandLineFiles");
+    std::vector<std::string> names(1);  // Files[1..], as the Open dialog gives them
+    for (const std::string& word : platform::services().program.arguments) {
+        if (!IsCommandLineFileName(word))
+            continue;
+        names.push_back(commandLineFullName(word));
+    }
+    if (names.size() == 1)
+        host.getFilesToProcess();
+    else
+        AddFilesToProcess(host, std::move(names));
 }
 
 int ProcessCommandLine(AppHost& host)
@@ -283,10 +310,7 @@ int ProcessCommandLine(AppHost& host)
         }
         support::Status = 0;
         files.clear();
-        // The full name, as headings show it.
-        std::error_code error;
-        const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
-        files.yFile.push_back(error ? word : full.string());
+        files.yFile.push_back(commandLineFullName(word));
         const std::size_t dot = word.find_last_of('.');
         const std::size_t slash = word.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
