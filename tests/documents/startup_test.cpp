@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include "config.h"
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "documents/startup_printer.h"
@@ -77,6 +78,18 @@ TEST_F(StartupTest, HelpFileNameIsKeptOnlyWhenTheFileExists)
     addHelpFile();
     InitApp(host);
     EXPECT_EQ(App().HelpFileName, (programDir / "LMBR.html").string());
+}
+
+TEST_F(StartupTest, HelpFileIsFoundBesideTheProgramOrInstalled)
+{
+    const std::string folder = programDir.string() + "/";
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), "");
+    const std::filesystem::path installed = (programDir / config::DataFolder / "LMBR.html").lexically_normal();
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed) << "<html><body>installed help</body></html>";
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), installed.string());
+    addHelpFile();
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), (programDir / "LMBR.html").string()) << "the one beside the program first";
 }
 
 namespace {
