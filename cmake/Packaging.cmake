@@ -20,8 +20,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The listing's default font is Courier: these give it a face of the same widths.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation | fonts-urw-base35")
+# The listing's default font is Courier: this gives it Nimbus Mono PS with its
+# italic; without it the listing falls back to DejaVu Sans Mono.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
 # A window of its own on Wayland; without it Qt uses X11 through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 
