@@ -126,12 +126,11 @@ bool LMBRFont::eventFilter(QObject* watched, QEvent* event)
         if (watched != l || event->type() != QEvent::KeyPress)
             continue;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            break;
         const int row = l->currentRow();
-        if (row >= 0)
-            onEvent(l->objectName().toStdString() + "_KeyPress",
-                    [this, medium, row] { LmbbLMBRFontMakeChoice(medium, row); });
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || row < 0)
+            break;
+        onEvent(l->objectName().toStdString() + "_KeyPress",
+                [this, medium, row] { LmbbLMBRFontMakeChoice(medium, row); });
         return true;
     }
     return ElementsDialog::eventFilter(watched, event);

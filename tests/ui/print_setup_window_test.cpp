@@ -57,6 +57,17 @@ protected:
         platform::services().profile = &m_systemProfile;
     }
 
+    // Start-up, then Print Setup chooses the PDF printer writing into the folder returned.
+    std::filesystem::path startPrintingToPdf()
+    {
+        documents::InitApp(app);
+        useSystemWinIni();
+        const std::filesystem::path folder = settings.root / "listings";
+        dialog.choose("Lumbra PDF", folder.string());
+        app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+        return folder;
+    }
+
     lumbra::testing::PrintSetupDouble dialog;
     ui::LumbraApp app;
 
@@ -101,11 +112,7 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
 TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 {
-    documents::InitApp(app);
-    useSystemWinIni();
-    const std::filesystem::path folder = settings.root / "listings";
-    dialog.choose("Lumbra PDF", folder.string());
-    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    const std::filesystem::path folder = startPrintingToPdf();
     ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
@@ -145,11 +152,7 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 // prints the whole file again, the declarations above the first procedure too.
 TEST_F(PrintSetupWindowTest, ASecondPrintAfterAWholeFilePrintIsStillTheEntireFile)
 {
-    documents::InitApp(app);
-    useSystemWinIni();
-    const std::filesystem::path folder = settings.root / "listings";
-    dialog.choose("Lumbra PDF", folder.string());
-    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    const std::filesystem::path folder = startPrintingToPdf();
     lumbra::testing::FileDialogDouble open;
     open.choose({writeSource("DECL.BAS", "' The opening comment\r\nOption Explicit\r\nSub First ()\r\n    a = 1\r\n"
                                          "End Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});

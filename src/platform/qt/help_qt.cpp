@@ -155,11 +155,10 @@ void placeOnScreen(QWidget* window)
                                                                           : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
+    // Before its first showing the window has no frame yet: its own size is centred.
     const QRect available = screen->availableGeometry();
-    // The frame the window system adds is known only once shown: allow for a title bar.
-    const QSize frameExtra = window->frameGeometry().size() - window->size();
-    window->resize(window->size().boundedTo(available.size() - frameExtra));
-    QRect frame(QPoint(0, 0), window->size() + frameExtra);
+    window->resize(window->size().boundedTo(available.size()));
+    QRect frame(QPoint(0, 0), window->size());
     frame.moveCenter(available.center());
     window->move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
