@@ -100,6 +100,7 @@ TEST_F(PageLayoutTest, FieldsAndBoundsAreCheckedWithTheirMessagesAndFocus)
         {"TwoColumns", "txtNumberOf", "2", "", ""},
         {"NegativeSpacing", "txtSpacing", "-0.5", "SPACING contains an invalid value.", "txtSpacing"},
         {"WidthLeavingNoSpacing", "txtWidth", "5", "Column Spacing too small.", "txtWidth"},
+        {"WidthUnderEightCharacters", "txtWidth", "0.3", "Column Width too small.", "txtNumberOf"},
         {"HalfInchMargin", "txtMargin_0", "0.5", "", ""},
     };
     startWithPaper();
