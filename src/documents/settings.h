@@ -90,6 +90,7 @@ void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MAN
 void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
 void writeChosenPrinter(const std::string& name);  // [General] Printer
 void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
+void writeOpenFolder();          // [General] OpenFolder
 
 // A printer's paper as its section keeps it: PaperSize and Orientation.
 struct PaperSetting {

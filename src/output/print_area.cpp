@@ -4,6 +4,8 @@
 #include "output/output_state.h"
 #include "support/status.h"
 
+#include <algorithm>
+
 namespace lumbra::output {
 
 using support::Reason;
@@ -80,6 +82,14 @@ std::string PrintAreaProblem()
     if (!(columns.ColumnWidth > 0))
         return ColumnWidthTooSmall;
     return {};
+}
+
+float MinimumColumnWidth()
+{
+    float widest = 0;
+    for (const int element : {documents::Comments, documents::Identifiers, documents::KeyWords, documents::Literals})
+        widest = std::max(widest, documents::Settings().Elements[element].Attributes[documents::Print].CharWidth);
+    return MinimumColumnCharacters * widest;
 }
 
 }  // namespace lumbra::output

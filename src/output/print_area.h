@@ -38,4 +38,9 @@ void ComputePrintArea();
 // are left as they were.
 std::string PrintAreaProblem();
 
+// The narrowest column a listing can be printed in: 8 characters of the widest
+// printer font of the source elements (0 before the printer's fonts were measured).
+float MinimumColumnWidth();
+inline constexpr int MinimumColumnCharacters = 8;
+
 }  // namespace lumbra::output

@@ -112,6 +112,8 @@ PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args)
             options = false;
         } else if (word == "--pdf") {
             line.pdf = true;
+        } else if (word == "--open") {
+            line.open = true;
         } else if (word.rfind("--pdf=", 0) == 0) {
             const std::string value = word.substr(6);
             line.pdf = true;

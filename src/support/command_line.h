@@ -13,6 +13,7 @@ struct PrintCommandLine {
     std::string pdfFolder;           // --pdf=DIR made absolute; empty for --pdf alone
     std::string pdfFile;             // --pdf=NAME.pdf made absolute: one PDF for the whole run
     int codePage = 0;                // --codepage=N; 0 when not given
+    bool open = false;               // --open: the files are opened in the window, not printed
     std::string usageError;          // why the command line is wrong; empty when it is right
 };
 
