@@ -41,22 +41,24 @@ name="$(basename "$sample")"
 spool() { printf '%s/spool/d%05d-001' "$root" "$1"; }
 waitidle() { for _ in $(seq 120); do [ -z "$(lpstat -o CupsPDF 2>/dev/null)" ] && return; sleep 0.25; done; }
 
+# Prints the sample on QUEUE (made the default) and checks the run: exit 0 and
+# one line "QUEUE: job N: NAME"; sets job to N.
+printOn() {
+    local queue="$1" what="$2" rc line
+    lpadmin -d "$queue"
+    "$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
+    line="$(cat "$work/out")"
+    job="${line#"$queue": job }"; job="${job%%:*}"
+    [ "$rc" -eq 0 ] || fail "$what: exit status $rc: $(cat "$work/err")"
+    [ "$line" = "$queue: job $job: $name" ] || fail "$what: standard output '$line'"
+}
+
 # The line for the job, and the job it names.
-lpadmin -d CupsPDF
-"$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
-line="$(cat "$work/out")"
-job="${line#CupsPDF: job }"; job="${job%%:*}"
-[ "$rc" -eq 0 ] || fail "default queue: exit status $rc: $(cat "$work/err")"
-[ "$line" = "CupsPDF: job $job: $name" ] || fail "default queue: standard output '$line'"
+printOn CupsPDF "default queue"
 lpstat -W all -o CupsPDF | grep -q "^CupsPDF-$job " || fail "default queue: job $job is not in the queue's list"
 
 # A stopped queue takes the job and holds it.
-lpadmin -d Stopped
-"$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
-line="$(cat "$work/out")"
-job="${line#Stopped: job }"; job="${job%%:*}"
-[ "$rc" -eq 0 ] || fail "stopped queue: exit status $rc: $(cat "$work/err")"
-[ "$line" = "Stopped: job $job: $name" ] || fail "stopped queue: standard output '$line'"
+printOn Stopped "stopped queue"
 sleep 1
 lpstat -W not-completed -o Stopped | grep -q "^Stopped-$job " || fail "stopped queue: job $job is not held"
 cancel -a Stopped
