@@ -132,6 +132,26 @@ std::vector<platform::PaperSize> HeadlessPrinterService::paperSizes(const std::s
     return platform::BuiltInPdfPaperSizes(metric);
 }
 
+std::string HeadlessPrinterService::unavailableNote()
+{
+    if (m_noted)
+        return {};
+    m_noted = true;
+    const platform::ProgramInfo& program = platform::services().program;
+    // --pdf asks for this printer: nothing to say, and the print system is not asked.
+    if (support::ParsePrintCommandLine(program.arguments).pdf)
+        return {};
+    const std::string pdf = platform::BuiltInPdfPrinterName;
+    if (!m_chosen.empty() && m_chosen != pdf)
+        return "The printer " + m_chosen + " is not available; printing to " + pdf + ".";
+    // LUMBRA_WININI's device stands for the system's default printer: it is there.
+    const char* winIni = std::getenv(platform::WinIniVariable);
+    const bool standIn = winIni != nullptr && winIni[0] != '\0';
+    if (m_chosen.empty() && !standIn && !cupsReachable())
+        return "The system's default printer is not available; printing to " + pdf + ".";
+    return {};
+}
+
 std::vector<std::string> HeadlessPrinterService::fontNames(const std::string& printerName)
 {
     if (printerName != platform::BuiltInPdfPrinterName)

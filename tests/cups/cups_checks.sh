@@ -3,6 +3,7 @@
 # cups-checks.sh, then
 #  - each job is reported on standard output as "QUEUE: job N: NAME";
 #  - a stopped queue holds the job (accepted, exit 0, not printed);
+#  - a chosen printer that is gone is said once, and the default queue prints;
 #  - landscape on an A4 queue gives 842 x 595 pages;
 #  - SIGTERM while a document waits to be sent leaves no temporary file.
 # Needs root (the server runs as lp and its cups-pdf settings live in /etc/cups);
@@ -64,6 +65,13 @@ lpstat -W not-completed -o Stopped | grep -q "^Stopped-$job " || fail "stopped q
 cancel -a Stopped
 lpadmin -d CupsPDF
 
+# The printer chosen in Print Setup is gone: said once, and the default queue prints.
+printf '[General]\r\nPrinter=Gone\r\n' >"$XDG_CONFIG_HOME/LMBR.INI"
+printOn CupsPDF "chosen printer gone"
+[ "$(grep -cxF "The printer Gone is not available; printing to CupsPDF." "$work/err")" -eq 1 ] ||
+    fail "chosen printer gone: standard error: $(cat "$work/err")"
+rm -f "$XDG_CONFIG_HOME/LMBR.INI"
+
 # Landscape on A4.
 printf '[Print.CupsPDF]\r\nOrientation=Landscape\r\n' >"$XDG_CONFIG_HOME/LMBR.INI"
 "$lmbr" "$sample" >"$work/out" 2>"$work/err"; rc=$?
@@ -74,25 +82,33 @@ size="$(pdfinfo "$(spool "$job")" 2>/dev/null | awk '/^Page size:/{printf "%.0fx
 [ "$size" = "842x595" ] || fail "landscape A4: page size '$size'"
 rm -f "$XDG_CONFIG_HOME/LMBR.INI"
 
-# SIGTERM while a document waits to be sent: the server is held (SIGSTOP) once
-# the run has made its private folder, so the first document's submission
-# waits with the file in that folder. A project of several long files keeps the
-# run printing until then.
+# SIGTERM while a document waits to be sent: the server is held (SIGSTOP)
+# shortly after the run has made its private folder, so that a document's
+# submission waits with its file in that folder. A project of several long
+# files keeps the run drawing meanwhile; should the hold come while the run
+# was still asking the server something else, the attempt is made again.
 project="$work/project"
 mkdir -p "$project"
 for m in 1 2 3 4 5 6; do
-    for p in $(seq 60); do printf 'Sub P%d ()\r\n' "$p"; for l in $(seq 30); do printf '    a = a + %d\r\n' "$l"; done; printf 'End Sub\r\n'; done >"$project/M$m.BAS"
+    for p in $(seq 150); do printf 'Sub P%d ()\r\n' "$p"; for l in $(seq 30); do printf '    a = a + %d\r\n' "$l"; done; printf 'End Sub\r\n'; done >"$project/M$m.BAS"
     echo "M$m.BAS"
 done >"$project/LONG.MAK"
 cupsd_pid="$(cat "$root/cupsd.pid")"
-"$lmbr" "$project/LONG.MAK" >/dev/null 2>&1 &
-pid=$!
-for _ in $(seq 1000); do ls -d "$TMPDIR"/lumbra-print-* >/dev/null 2>&1 && break; sleep 0.005; done
-kill -STOP "$cupsd_pid"
-for _ in $(seq 500); do [ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] && break; sleep 0.02; done
-[ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] || fail "SIGTERM: no document was seen waiting to be sent"
-kill -TERM "$pid" 2>/dev/null; wait "$pid"; rc=$?
-kill -CONT "$cupsd_pid"
+seen=no
+for attempt in 1 2 3; do
+    rm -rf "${TMPDIR:?}"/*
+    "$lmbr" "$project/LONG.MAK" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1000); do ls -d "$TMPDIR"/lumbra-print-* >/dev/null 2>&1 && break; sleep 0.005; done
+    sleep 0.03
+    kill -STOP "$cupsd_pid"
+    for _ in $(seq 250); do [ -n "$(ls -A "$TMPDIR"/lumbra-print-* 2>/dev/null)" ] && seen=yes && break; sleep 0.02; done
+    kill -TERM "$pid" 2>/dev/null; wait "$pid"; rc=$?
+    kill -CONT "$cupsd_pid"
+    [ "$seen" = yes ] && break
+    echo "SIGTERM: attempt $attempt saw no document waiting; again"
+done
+[ "$seen" = yes ] || fail "SIGTERM: no document was seen waiting to be sent"
 [ "$rc" -eq 143 ] || fail "SIGTERM: the print was not ended by the signal (status $rc)"
 left="$(ls -A "$TMPDIR")"
 [ -z "$left" ] || fail "SIGTERM: left behind: $left"
