@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/profile_file.h"
 #include "platform/services.h"
+#include "print/print_job.h"
 #include "support/command_line.h"
 
 #include <memory>
@@ -17,7 +18,6 @@
 namespace lumbra::print {
 
 class PdfSurface;
-class CommandLinePrinting;
 
 // Whether this command line prints without windows: --pdf, or files to print
 // when the printer is the built-in PDF printer (the one chosen in the settings
@@ -104,8 +104,8 @@ public:
         (void)previous;
         (void)next;
     }
-    bool printFile() override;
-    bool finishPrinting() override;
+    bool printFile() override { return m_commandLine.printFile(); }
+    bool finishPrinting() override { return m_commandLine.finish(); }
 
     void closeHelpViewer() override {}
     void unloadSecondaryWindows() override {}
@@ -117,7 +117,7 @@ public:
 
 private:
     PdfSurface& m_printer;
-    std::unique_ptr<CommandLinePrinting> m_commandLine;
+    CommandLinePrinting m_commandLine{*this};
 };
 
 }  // namespace lumbra::print

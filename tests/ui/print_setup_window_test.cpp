@@ -49,6 +49,15 @@ protected:
         documents::SetErrorReportEnding(nullptr);
         StartupTest::TearDown();
     }
+    // Start-up, then Print Setup chooses the PDF printer writing into folder.
+    void startWithPdfPrinter(const std::filesystem::path& folder)
+    {
+        documents::InitApp(app);
+        useSystemWinIni();
+        dialog.choose("Lumbra PDF", folder.string());
+        app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+        ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+    }
     // From here on WIN.INI's device is the platform's default printer, as in the program.
     void useSystemWinIni()
     {
@@ -100,12 +109,8 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
 TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 {
-    documents::InitApp(app);
-    useSystemWinIni();
     const std::filesystem::path folder = settings.root / "listings";
-    dialog.choose("Lumbra PDF", folder.string());
-    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
-    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+    startWithPdfPrinter(folder);
 
     lumbra::testing::FileDialogDouble open;
     open.choose({writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
@@ -142,12 +147,8 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 
 TEST_F(PrintSetupWindowTest, AllFilesIntoOnePdfAndAFailureNamingItsFile)
 {
-    documents::InitApp(app);
-    useSystemWinIni();
     const std::filesystem::path folder = settings.root / "listings";
-    dialog.choose("Lumbra PDF", folder.string());
-    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
-    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+    startWithPdfPrinter(folder);
 
     lumbra::testing::FileDialogDouble open;
     open.choose({writeSource("ONE.BAS", "Sub First ()\r\nEnd Sub\r\n"), writeSource("TWO.BAS", "Sub Second ()\r\nEnd Sub\r\n")});
