@@ -510,7 +510,10 @@ void PdfFile::add(DocumentBuilder& document)
     for (const DocumentBuilder::Mark& mark : document.m_marks) {
         const int level = std::min({mark.level, deepest, 6});
         std::vector<Outline>& list = *levels[level];
-        list.push_back({mark.title, pageId[static_cast<std::size_t>(mark.page)], mark.y, {}});
+        // A document's own entry leads to its first page in the file, its contents if it has any.
+        const bool whole = level == 0;
+        list.push_back({mark.title, pageId[static_cast<std::size_t>(whole ? order.front() : mark.page)],
+                        whole ? document.m_height : mark.y, {}});
         levels[level + 1] = &list.back().children;
         deepest = level + 1;
     }

@@ -225,8 +225,11 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
         std::shared_ptr<pdf::Face> face = choice.face;
         bool fakeBold = choice.fakeBold;
         bool fakeItalic = choice.fakeItalic;
-        // Characters the face lacks come from a face that has them; controls stay.
-        if (c >= 0x20 && face->glyphFor(c) == 0) {
+        // Characters the face lacks come from a face that has them; a control
+        // character (the bytes Windows-1252 leaves undefined among them) keeps
+        // the face's own missing-glyph box.
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (!control && face->glyphFor(c) == 0) {
             std::shared_ptr<pdf::Face> fallback = catalogue->fallbackFor(c, measured.key.bold, measured.key.italic);
             if (fallback != nullptr) {
                 face = fallback;
@@ -289,6 +292,8 @@ void PdfSurface::State::beginDocument()
     pendingPath.clear();
     document = std::make_unique<pdf::DocumentBuilder>(paperWidth, paperHeight);
     document->beginPage();
+    // The document's own outline entry, over its procedures.
+    document->addBookmark(0, pdf::FromUtf8(documentName), paperHeight);
     documentTime = static_cast<long long>(std::time(nullptr));
     page = 1;
 }
@@ -686,7 +691,7 @@ void PdfSurface::addBookmark(int level, std::string_view title, float y)
 {
     State& s = *m_state;
     s.beginDocument();
-    s.document->addBookmark(level, decode(title), s.pdfY(y));
+    s.document->addBookmark(std::max(1, level), decode(title), s.pdfY(y));
 }
 
 void PdfSurface::addLink(float x1, float y1, float x2, float y2, int page, float y)
