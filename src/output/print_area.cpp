@@ -4,6 +4,8 @@
 #include "output/output_state.h"
 #include "support/status.h"
 
+#include <algorithm>
+
 namespace lumbra::output {
 
 using support::Reason;
@@ -52,6 +54,14 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
         Status = support::StatusInvalidData;
 }
 
+float MinimumColumnWidth()
+{
+    float widest = 0;
+    for (const int element : {documents::Comments, documents::Identifiers, documents::KeyWords, documents::Literals})
+        widest = std::max(widest, documents::Settings().Elements[element].Attributes[documents::Print].CharWidth);
+    return MinimumColumnCharacters * widest;
+}
+
 void ComputePrintArea()
 {
     OutputShared& out = Output();
@@ -77,7 +87,7 @@ std::string PrintAreaProblem()
     Reason = reason;
     if (invalid)
         return tooSmall == 1 ? MarginsTooWide : MarginsTooHigh;
-    if (!(columns.ColumnWidth > 0))
+    if (!(columns.ColumnWidth > 0) || columns.ColumnWidth < MinimumColumnWidth())
         return ColumnWidthTooSmall;
     return {};
 }

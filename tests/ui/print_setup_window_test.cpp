@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 
 #include <cstdlib>
@@ -49,21 +50,23 @@ protected:
         documents::SetErrorReportEnding(nullptr);
         StartupTest::TearDown();
     }
-    // Start-up, then Print Setup chooses the PDF printer writing into folder.
-    void startWithPdfPrinter(const std::filesystem::path& folder)
-    {
-        documents::InitApp(app);
-        useSystemWinIni();
-        dialog.choose("Lumbra PDF", folder.string());
-        app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
-        ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
-    }
     // From here on WIN.INI's device is the platform's default printer, as in the program.
     void useSystemWinIni()
     {
         ::unsetenv(platform::WinIniVariable);
         m_previousProfile = platform::services().profile;
         platform::services().profile = &m_systemProfile;
+    }
+
+    // Start-up, then Print Setup chooses the PDF printer writing into the folder returned.
+    std::filesystem::path startPrintingToPdf()
+    {
+        documents::InitApp(app);
+        useSystemWinIni();
+        const std::filesystem::path folder = settings.root / "listings";
+        dialog.choose("Lumbra PDF", folder.string());
+        app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+        return folder;
     }
 
     lumbra::testing::PrintSetupDouble dialog;
@@ -109,8 +112,8 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
 TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 {
-    const std::filesystem::path folder = settings.root / "listings";
-    startWithPdfPrinter(folder);
+    const std::filesystem::path folder = startPrintingToPdf();
+    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
     open.choose({writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
@@ -147,8 +150,8 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 
 TEST_F(PrintSetupWindowTest, AllFilesIntoOnePdfAndAFailureNamingItsFile)
 {
-    const std::filesystem::path folder = settings.root / "listings";
-    startWithPdfPrinter(folder);
+    const std::filesystem::path folder = startPrintingToPdf();
+    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
     open.choose({writeSource("ONE.BAS", "Sub First ()\r\nEnd Sub\r\n"), writeSource("TWO.BAS", "Sub Second ()\r\nEnd Sub\r\n")});
@@ -183,4 +186,35 @@ TEST_F(PrintSetupWindowTest, AllFilesIntoOnePdfAndAFailureNamingItsFile)
               std::string::npos)
         << message;
     EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+}
+
+// A whole-file print leaves "Entire file selected." for the next one, which
+// prints the whole file again, the declarations above the first procedure too.
+TEST_F(PrintSetupWindowTest, ASecondPrintAfterAWholeFilePrintIsStillTheEntireFile)
+{
+    const std::filesystem::path folder = startPrintingToPdf();
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("DECL.BAS", "' The opening comment\r\nOption Explicit\r\nSub First ()\r\n    a = 1\r\n"
+                                         "End Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
+
+    std::vector<std::string> shown;
+    lumbra::testing::DialogScript script;
+    for (int time = 0; time < 2; ++time) {
+        script.then([&shown](QDialog& dialog) {
+            shown.push_back(lumbra::testing::control<QLabel>(dialog, "lblProcs")->text().toStdString());
+            lumbra::testing::click(dialog, "cmdOK");
+        });
+    }
+    print->trigger();
+    std::filesystem::remove(folder / "DECL.BAS.pdf");
+    print->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Entire file selected.", "Entire file selected."}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "DECL.BAS.pdf"));
+    for (const documents::ProcEntry& entry : documents::Reading().vLmbProc) {
+        EXPECT_FALSE(entry.Selected[documents::Print]) << entry.Name;
+        EXPECT_TRUE(entry.Name == documents::DeclarationsEntry || entry.PrintedPage > 0) << entry.Name;
+    }
+    EXPECT_EQ(documents::Reading().vLmbProc.size(), 3u);
 }
