@@ -15,6 +15,7 @@ packages=(
     xvfb xauth poppler-utils
     libfontconfig-dev libfreetype-dev libharfbuzz-dev zlib1g-dev qpdf
     libcups2-dev
+    desktop-file-utils appstream man-db shared-mime-info libglib2.0-bin libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -54,6 +54,8 @@ std::string measurementLocale()
 
 bool PrintsWithoutWindows(const support::PrintCommandLine& line)
 {
+    if (line.open)
+        return false;
     if (line.pdf)
         return true;
     if (line.files.empty())

@@ -20,8 +20,9 @@ namespace lumbra::print {
 class PdfSurface;
 
 // Whether this command line prints without windows: --pdf, or files to print
-// when the printer is the built-in PDF printer (the one chosen in the settings
-// file, the one LUMBRA_WININI's device names, or the system has no default queue).
+// (without --open) when the printer is the built-in PDF printer (the one chosen
+// in the settings file, the one LUMBRA_WININI's device names, or the system has
+// no default queue).
 bool PrintsWithoutWindows(const support::PrintCommandLine& line);
 
 // Name (upper-cased base name), directory (with a trailing "/") and the words
