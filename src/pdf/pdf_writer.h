@@ -43,6 +43,9 @@ private:
     bool m_fillSet = false;
     bool m_strokeSet = false;
     double m_width = -1;
+    int m_font = 0;  // the text state in force: font resource, size, outlined glyphs
+    double m_size = 0;
+    bool m_stroked = false;
 };
 
 enum class LabelStyle { Decimal, LowerRoman };
@@ -87,6 +90,7 @@ private:
     struct UsedFont {
         std::shared_ptr<Face> face;
         std::map<uint32_t, std::u32string> text;  // glyph -> the characters it draws
+        std::vector<bool> seen;                   // by glyph: in `text` already
     };
     struct Mark {
         int level;
