@@ -145,32 +145,28 @@ std::u32string FromUtf8(const std::string& text)
 
 // ---- page content ----
 
-void PageContent::fillColor(Rgb color)
+void PageContent::color(Rgb color, Rgb& current, bool& set, const char* op)
 {
-    if (m_fillSet && m_fill == color)
+    if (set && current == color)
         return;
-    m_fill = color;
-    m_fillSet = true;
+    current = color;
+    set = true;
     AppendNumber(m_ops, color.r);
     m_ops += ' ';
     AppendNumber(m_ops, color.g);
     m_ops += ' ';
     AppendNumber(m_ops, color.b);
-    m_ops += " rg\n";
+    m_ops += op;
+}
+
+void PageContent::fillColor(Rgb color)
+{
+    this->color(color, m_fill, m_fillSet, " rg\n");
 }
 
 void PageContent::strokeColor(Rgb color)
 {
-    if (m_strokeSet && m_stroke == color)
-        return;
-    m_stroke = color;
-    m_strokeSet = true;
-    AppendNumber(m_ops, color.r);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.g);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.b);
-    m_ops += " RG\n";
+    this->color(color, m_stroke, m_strokeSet, " RG\n");
 }
 
 void PageContent::text(int font, double size, double x, double y, Rgb color, const std::vector<uint32_t>& glyphs,

@@ -35,6 +35,7 @@ public:
     bool empty() const { return m_ops.empty(); }
 
 private:
+    void color(Rgb color, Rgb& current, bool& set, const char* op);
     void fillColor(Rgb color);
     void strokeColor(Rgb color);
     std::string m_ops;
