@@ -145,18 +145,33 @@ std::u32string FromUtf8(const std::string& text)
 
 // ---- page content ----
 
+void PageContent::operands(std::initializer_list<double> values, const char* op)
+{
+    bool first = true;
+    for (double value : values) {
+        if (!first)
+            m_ops += ' ';
+        AppendNumber(m_ops, value);
+        first = false;
+    }
+    m_ops += op;
+}
+
+void PageContent::lineWidth(double width)
+{
+    if (m_width == width)
+        return;
+    m_width = width;
+    operands({width}, " w\n");
+}
+
 void PageContent::color(Rgb color, Rgb& current, bool& set, const char* op)
 {
     if (set && current == color)
         return;
     current = color;
     set = true;
-    AppendNumber(m_ops, color.r);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.g);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.b);
-    m_ops += op;
+    operands({color.r, color.g, color.b}, op);
 }
 
 void PageContent::fillColor(Rgb color)
@@ -177,11 +192,7 @@ void PageContent::text(int font, double size, double x, double y, Rgb color, con
     fillColor(color);
     if (fakeBold) {
         strokeColor(color);
-        if (m_width != size * FakeBoldStroke) {
-            m_width = size * FakeBoldStroke;
-            AppendNumber(m_ops, m_width);
-            m_ops += " w\n";
-        }
+        lineWidth(size * FakeBoldStroke);
     }
     // The font, its size and the rendering mode stay from one text object to the next.
     m_ops += "BT ";
@@ -203,10 +214,7 @@ void PageContent::text(int font, double size, double x, double y, Rgb color, con
         AppendNumber(m_ops, FakeSlant);
         m_ops += " 1 ";
     }
-    AppendNumber(m_ops, x);
-    m_ops += ' ';
-    AppendNumber(m_ops, y);
-    m_ops += fakeItalic ? " Tm (" : " Td (";
+    operands({x, y}, fakeItalic ? " Tm (" : " Td (");
     // Two bytes a glyph id, as the Identity-H encoding reads them.
     for (uint32_t glyph : glyphs) {
         for (const auto byte : {static_cast<char>((glyph >> 8) & 0xFF), static_cast<char>(glyph & 0xFF)}) {
@@ -226,32 +234,15 @@ void PageContent::text(int font, double size, double x, double y, Rgb color, con
 void PageContent::line(double x1, double y1, double x2, double y2, double width, Rgb color)
 {
     strokeColor(color);
-    if (m_width != width) {
-        m_width = width;
-        AppendNumber(m_ops, width);
-        m_ops += " w\n";
-    }
-    AppendNumber(m_ops, x1);
-    m_ops += ' ';
-    AppendNumber(m_ops, y1);
-    m_ops += " m ";
-    AppendNumber(m_ops, x2);
-    m_ops += ' ';
-    AppendNumber(m_ops, y2);
-    m_ops += " l S\n";
+    lineWidth(width);
+    operands({x1, y1}, " m ");
+    operands({x2, y2}, " l S\n");
 }
 
 void PageContent::fill(double x, double y, double width, double height, Rgb color)
 {
     fillColor(color);
-    AppendNumber(m_ops, x);
-    m_ops += ' ';
-    AppendNumber(m_ops, y);
-    m_ops += ' ';
-    AppendNumber(m_ops, width);
-    m_ops += ' ';
-    AppendNumber(m_ops, height);
-    m_ops += " re f\n";
+    operands({x, y, width, height}, " re f\n");
 }
 
 // ---- one document ----

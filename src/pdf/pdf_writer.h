@@ -7,6 +7,7 @@
 #include "pdf/face.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,9 @@ public:
     bool empty() const { return m_ops.empty(); }
 
 private:
+    // The numbers, blank-separated, then the operator text.
+    void operands(std::initializer_list<double> values, const char* op);
+    void lineWidth(double width);
     void color(Rgb color, Rgb& current, bool& set, const char* op);
     void fillColor(Rgb color);
     void strokeColor(Rgb color);
