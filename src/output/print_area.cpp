@@ -54,6 +54,14 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
         Status = support::StatusInvalidData;
 }
 
+float MinimumColumnWidth()
+{
+    float widest = 0;
+    for (const int element : {documents::Comments, documents::Identifiers, documents::KeyWords, documents::Literals})
+        widest = std::max(widest, documents::Settings().Elements[element].Attributes[documents::Print].CharWidth);
+    return MinimumColumnCharacters * widest;
+}
+
 void ComputePrintArea()
 {
     OutputShared& out = Output();
@@ -79,17 +87,9 @@ std::string PrintAreaProblem()
     Reason = reason;
     if (invalid)
         return tooSmall == 1 ? MarginsTooWide : MarginsTooHigh;
-    if (!(columns.ColumnWidth > 0))
+    if (!(columns.ColumnWidth > 0) || columns.ColumnWidth < MinimumColumnWidth())
         return ColumnWidthTooSmall;
     return {};
-}
-
-float MinimumColumnWidth()
-{
-    float widest = 0;
-    for (const int element : {documents::Comments, documents::Identifiers, documents::KeyWords, documents::Literals})
-        widest = std::max(widest, documents::Settings().Elements[element].Attributes[documents::Print].CharWidth);
-    return MinimumColumnCharacters * widest;
 }
 
 }  // namespace lumbra::output

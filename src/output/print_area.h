@@ -23,6 +23,11 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
 // The smallest printable width and height the margins may leave: one inch.
 inline constexpr float MinimumPrintExtent = 1440.0F;
 
+// The narrowest column a listing can be printed in: 8 characters of the widest
+// printer font of the source elements (0 before the printer's fonts were measured).
+float MinimumColumnWidth();
+inline constexpr int MinimumColumnCharacters = 8;
+
 // Page Layout's messages for margins and columns that leave no room to print.
 inline constexpr const char* MarginsTooWide = "Left/Right Margins too large.";
 inline constexpr const char* MarginsTooHigh = "Top/Bottom Margins too large.";
@@ -37,10 +42,5 @@ void ComputePrintArea();
 // of Page Layout's messages); empty when they leave some. Status and Reason
 // are left as they were.
 std::string PrintAreaProblem();
-
-// The narrowest column a listing can be printed in: 8 characters of the widest
-// printer font of the source elements (0 before the printer's fonts were measured).
-float MinimumColumnWidth();
-inline constexpr int MinimumColumnCharacters = 8;
 
 }  // namespace lumbra::output

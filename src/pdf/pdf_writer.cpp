@@ -18,7 +18,7 @@ constexpr char Hex[] = "0123456789ABCDEF";
 constexpr double FakeSlant = 0.21;
 // A face drawn bold without a bold face is outlined by this part of its size.
 constexpr double FakeBoldStroke = 1.0 / 24;
-constexpr int CompressionLevel = 6;
+constexpr int CompressionLevel = 3;
 constexpr std::size_t CMapChunk = 100;
 
 void appendHex4(std::string& out, uint32_t value)
@@ -145,32 +145,43 @@ std::u32string FromUtf8(const std::string& text)
 
 // ---- page content ----
 
+void PageContent::operands(std::initializer_list<double> values, const char* op)
+{
+    bool first = true;
+    for (double value : values) {
+        if (!first)
+            m_ops += ' ';
+        AppendNumber(m_ops, value);
+        first = false;
+    }
+    m_ops += op;
+}
+
+void PageContent::lineWidth(double width)
+{
+    if (m_width == width)
+        return;
+    m_width = width;
+    operands({width}, " w\n");
+}
+
+void PageContent::color(Rgb color, Rgb& current, bool& set, const char* op)
+{
+    if (set && current == color)
+        return;
+    current = color;
+    set = true;
+    operands({color.r, color.g, color.b}, op);
+}
+
 void PageContent::fillColor(Rgb color)
 {
-    if (m_fillSet && m_fill == color)
-        return;
-    m_fill = color;
-    m_fillSet = true;
-    AppendNumber(m_ops, color.r);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.g);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.b);
-    m_ops += " rg\n";
+    this->color(color, m_fill, m_fillSet, " rg\n");
 }
 
 void PageContent::strokeColor(Rgb color)
 {
-    if (m_strokeSet && m_stroke == color)
-        return;
-    m_stroke = color;
-    m_strokeSet = true;
-    AppendNumber(m_ops, color.r);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.g);
-    m_ops += ' ';
-    AppendNumber(m_ops, color.b);
-    m_ops += " RG\n";
+    this->color(color, m_stroke, m_strokeSet, " RG\n");
 }
 
 void PageContent::text(int font, double size, double x, double y, Rgb color, const std::vector<uint32_t>& glyphs,
@@ -181,57 +192,57 @@ void PageContent::text(int font, double size, double x, double y, Rgb color, con
     fillColor(color);
     if (fakeBold) {
         strokeColor(color);
-        if (m_width != size * FakeBoldStroke) {
-            m_width = size * FakeBoldStroke;
-            AppendNumber(m_ops, m_width);
-            m_ops += " w\n";
+        lineWidth(size * FakeBoldStroke);
+    }
+    // The font, its size and the rendering mode stay from one text object to the next.
+    m_ops += "BT ";
+    if (font != m_font || size != m_size) {
+        m_font = font;
+        m_size = size;
+        m_ops += "/F";
+        m_ops += std::to_string(font);
+        m_ops += ' ';
+        AppendNumber(m_ops, size);
+        m_ops += " Tf ";
+    }
+    if (fakeBold != m_stroked) {
+        m_stroked = fakeBold;
+        m_ops += fakeBold ? "2 Tr " : "0 Tr ";
+    }
+    if (fakeItalic) {
+        m_ops += "1 0 ";
+        AppendNumber(m_ops, FakeSlant);
+        m_ops += " 1 ";
+    }
+    operands({x, y}, fakeItalic ? " Tm (" : " Td (");
+    // Two bytes a glyph id, as the Identity-H encoding reads them.
+    for (uint32_t glyph : glyphs) {
+        for (const auto byte : {static_cast<char>((glyph >> 8) & 0xFF), static_cast<char>(glyph & 0xFF)}) {
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                m_ops += '\\';
+                m_ops += byte;
+            } else if (byte == '\r') {
+                m_ops += "\\r";
+            } else {
+                m_ops += byte;
+            }
         }
     }
-    m_ops += "BT /F";
-    m_ops += std::to_string(font);
-    m_ops += ' ';
-    AppendNumber(m_ops, size);
-    m_ops += fakeBold ? " Tf 2 Tr 1 0 " : " Tf 1 0 ";
-    m_ops += fakeItalic ? "0.21 1 " : "0 1 ";
-    static_assert(FakeSlant == 0.21);
-    AppendNumber(m_ops, x);
-    m_ops += ' ';
-    AppendNumber(m_ops, y);
-    m_ops += " Tm <";
-    for (uint32_t glyph : glyphs)
-        appendHex4(m_ops, glyph);
-    m_ops += "> Tj ET\n";
+    m_ops += ") Tj ET\n";
 }
 
 void PageContent::line(double x1, double y1, double x2, double y2, double width, Rgb color)
 {
     strokeColor(color);
-    if (m_width != width) {
-        m_width = width;
-        AppendNumber(m_ops, width);
-        m_ops += " w\n";
-    }
-    AppendNumber(m_ops, x1);
-    m_ops += ' ';
-    AppendNumber(m_ops, y1);
-    m_ops += " m ";
-    AppendNumber(m_ops, x2);
-    m_ops += ' ';
-    AppendNumber(m_ops, y2);
-    m_ops += " l S\n";
+    lineWidth(width);
+    operands({x1, y1}, " m ");
+    operands({x2, y2}, " l S\n");
 }
 
 void PageContent::fill(double x, double y, double width, double height, Rgb color)
 {
     fillColor(color);
-    AppendNumber(m_ops, x);
-    m_ops += ' ';
-    AppendNumber(m_ops, y);
-    m_ops += ' ';
-    AppendNumber(m_ops, width);
-    m_ops += ' ';
-    AppendNumber(m_ops, height);
-    m_ops += " re f\n";
+    operands({x, y, width, height}, " re f\n");
 }
 
 // ---- one document ----
@@ -244,7 +255,7 @@ int DocumentBuilder::font(const std::shared_ptr<Face>& face)
     if (known != m_fontIndex.end())
         return known->second;
     const int index = static_cast<int>(m_fonts.size()) + 1;
-    m_fonts.push_back({face, {}});
+    m_fonts.push_back({face, {}, {}});
     m_fontIndex[face.get()] = index;
     return index;
 }
@@ -254,8 +265,12 @@ void DocumentBuilder::useGlyphs(int font, const std::vector<ShapedGlyph>& glyphs
 {
     UsedFont& used = m_fonts.at(static_cast<std::size_t>(font - 1));
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (used.text.count(glyphs[i].glyph) != 0)
+        const uint32_t glyph = glyphs[i].glyph;
+        if (glyph < used.seen.size() && used.seen[glyph])
             continue;
+        if (glyph >= used.seen.size())
+            used.seen.resize(glyph + 1, false);
+        used.seen[glyph] = true;
         // The characters of the glyph's cluster: up to the next cluster's start.
         const std::size_t from = glyphs[i].cluster;
         std::size_t to = length;
@@ -510,7 +525,10 @@ void PdfFile::add(DocumentBuilder& document)
     for (const DocumentBuilder::Mark& mark : document.m_marks) {
         const int level = std::min({mark.level, deepest, 6});
         std::vector<Outline>& list = *levels[level];
-        list.push_back({mark.title, pageId[static_cast<std::size_t>(mark.page)], mark.y, {}});
+        // A document's own entry leads to its first page in the file, its contents if it has any.
+        const bool whole = level == 0;
+        list.push_back({mark.title, pageId[static_cast<std::size_t>(whole ? order.front() : mark.page)],
+                        whole ? document.m_height : mark.y, {}});
         levels[level + 1] = &list.back().children;
         deepest = level + 1;
     }

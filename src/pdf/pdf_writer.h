@@ -7,6 +7,7 @@
 #include "pdf/face.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,10 @@ public:
     bool empty() const { return m_ops.empty(); }
 
 private:
+    // The numbers, blank-separated, then the operator text.
+    void operands(std::initializer_list<double> values, const char* op);
+    void lineWidth(double width);
+    void color(Rgb color, Rgb& current, bool& set, const char* op);
     void fillColor(Rgb color);
     void strokeColor(Rgb color);
     std::string m_ops;
@@ -43,6 +48,9 @@ private:
     bool m_fillSet = false;
     bool m_strokeSet = false;
     double m_width = -1;
+    int m_font = 0;  // the text state in force: font resource, size, outlined glyphs
+    double m_size = 0;
+    bool m_stroked = false;
 };
 
 enum class LabelStyle { Decimal, LowerRoman };
@@ -87,6 +95,7 @@ private:
     struct UsedFont {
         std::shared_ptr<Face> face;
         std::map<uint32_t, std::u32string> text;  // glyph -> the characters it draws
+        std::vector<bool> seen;                   // by glyph: in `text` already
     };
     struct Mark {
         int level;

@@ -224,22 +224,6 @@ void HeadlessHost::resetOutputClasses()
     output::ResetConnectors();
 }
 
-bool HeadlessHost::printFile()
-{
-    if (!m_commandLine)
-        m_commandLine = std::make_unique<CommandLinePrinting>(*this);
-    return m_commandLine->printFile();
-}
-
-bool HeadlessHost::finishPrinting()
-{
-    if (!m_commandLine)
-        return true;
-    const bool ok = m_commandLine->finish();
-    m_commandLine.reset();
-    return ok;
-}
-
 documents::TraceChecks HeadlessHost::traceChecks()
 {
     const support::LogShared& log = support::Log;

@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/profile_file.h"
 #include "platform/services.h"
+#include "print/print_job.h"
 #include "support/command_line.h"
 
 #include <memory>
@@ -17,11 +18,11 @@
 namespace lumbra::print {
 
 class PdfSurface;
-class CommandLinePrinting;
 
 // Whether this command line prints without windows: --pdf, or files to print
-// when the printer is the built-in PDF printer (the one chosen in the settings
-// file, the one LUMBRA_WININI's device names, or the system has no default queue).
+// (without --open) when the printer is the built-in PDF printer (the one chosen
+// in the settings file, the one LUMBRA_WININI's device names, or the system has
+// no default queue).
 bool PrintsWithoutWindows(const support::PrintCommandLine& line);
 
 // Name (upper-cased base name), directory (with a trailing "/") and the words
@@ -110,8 +111,8 @@ public:
         (void)previous;
         (void)next;
     }
-    bool printFile() override;
-    bool finishPrinting() override;
+    bool printFile() override { return m_commandLine.printFile(); }
+    bool finishPrinting() override { return m_commandLine.finish(); }
 
     void closeHelpViewer() override {}
     void unloadSecondaryWindows() override {}
@@ -123,7 +124,7 @@ public:
 
 private:
     PdfSurface& m_printer;
-    std::unique_ptr<CommandLinePrinting> m_commandLine;
+    CommandLinePrinting m_commandLine{*this};
 };
 
 }  // namespace lumbra::print

@@ -95,14 +95,19 @@ struct FontKey {
     bool operator==(const FontKey&) const = default;
 };
 
-// A piece of text in one face, shaped.
+// A piece of text in one face, shaped; clusters index its own characters.
 struct Segment {
     std::shared_ptr<pdf::Face> face;
-    std::size_t from = 0;
-    std::size_t to = 0;
+    std::u32string text;
     bool fakeBold = false;
     bool fakeItalic = false;
     std::vector<pdf::ShapedGlyph> glyphs;
+    int64_t width64 = 0;
+};
+
+// A text as measured and as drawn: the same glyphs.
+struct Shaped {
+    std::vector<Segment> segments;
     int64_t width64 = 0;
 };
 
@@ -119,7 +124,7 @@ struct Measures {
     int64_t leading64 = 0;
     int64_t underline64 = 64;
     int64_t thickness64 = 64;
-    std::unordered_map<std::string, int64_t> widths;
+    std::unordered_map<std::string, std::shared_ptr<const Shaped>> shaped;  // by source bytes
 };
 
 struct PdfSurface::State {
@@ -139,7 +144,7 @@ struct PdfSurface::State {
 
     struct Run {
         bool active = false;
-        std::u32string text;
+        std::vector<std::shared_ptr<const Shaped>> pieces;  // the texts and blanks, in order
         float x = 0;     // twips: where the run starts
         float y = 0;     // twips: the line it is on (top)
         float endX = 0;  // twips: where the next joined text must start
@@ -161,7 +166,8 @@ struct PdfSurface::State {
 
     Measures& measure();
     std::vector<Segment> segments(Measures& font, const std::u32string& text);
-    int64_t width64(Measures& font, std::string_view bytes);
+    const std::shared_ptr<const Shaped>& shape(Measures& font, std::string_view bytes);
+    int64_t width64(Measures& font, std::string_view bytes) { return shape(font, bytes)->width64; }
     double lineSpacingTwips(const Measures& font) const
     {
         return static_cast<double>(font.ascent64 + font.descent64 + font.leading64) / 64.0 * TwipsPerPixel;
@@ -172,7 +178,7 @@ struct PdfSurface::State {
         ++style;
     }
     void beginDocument();
-    bool joinRun(const std::u32string& shown);
+    bool joinRun(const std::shared_ptr<const Shaped>& shown);
     void flushText();
     double pdfY(float twips) const { return paperHeight - twips / TwipsPerPoint; }
     std::string producer() const
@@ -225,8 +231,11 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
         std::shared_ptr<pdf::Face> face = choice.face;
         bool fakeBold = choice.fakeBold;
         bool fakeItalic = choice.fakeItalic;
-        // Characters the face lacks come from a face that has them; controls stay.
-        if (c >= 0x20 && face->glyphFor(c) == 0) {
+        // Characters the face lacks come from a face that has them; a control
+        // character (the bytes Windows-1252 leaves undefined among them) keeps
+        // the face's own missing-glyph box.
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (!control && face->glyphFor(c) == 0) {
             std::shared_ptr<pdf::Face> fallback = catalogue->fallbackFor(c, measured.key.bold, measured.key.italic);
             if (fallback != nullptr) {
                 face = fallback;
@@ -234,33 +243,33 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
                 fakeItalic = measured.key.italic && !face->isItalic();
             }
         }
-        if (!pieces.empty() && pieces.back().face == face && pieces.back().to == i) {
-            pieces.back().to = i + 1;
+        if (!pieces.empty() && pieces.back().face == face) {
+            pieces.back().text += c;
             continue;
         }
-        pieces.push_back({face, i, i + 1, fakeBold, fakeItalic, {}, 0});
+        pieces.push_back({face, std::u32string(1, c), fakeBold, fakeItalic, {}, 0});
     }
     for (Segment& piece : pieces) {
-        piece.face->shape(text.data() + piece.from, piece.to - piece.from, piece.glyphs);
+        piece.face->shape(piece.text.data(), piece.text.size(), piece.glyphs);
         for (const pdf::ShapedGlyph& glyph : piece.glyphs)
-            piece.width64 += piece.face->advance64(glyph, text[piece.from + glyph.cluster], measured.pixelSize);
+            piece.width64 += piece.face->advance64(glyph, piece.text[glyph.cluster], measured.pixelSize);
     }
     return pieces;
 }
 
-int64_t PdfSurface::State::width64(Measures& measured, std::string_view bytes)
+const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured, std::string_view bytes)
 {
     const std::string key(bytes);
-    const auto known = measured.widths.find(key);
-    if (known != measured.widths.end())
+    const auto known = measured.shaped.find(key);
+    if (known != measured.shaped.end())
         return known->second;
-    if (measured.widths.size() >= MaxTextsMeasured)
-        measured.widths.clear();
-    int64_t width = 0;
-    for (const Segment& piece : segments(measured, decode(bytes)))
-        width += piece.width64;
-    measured.widths.emplace(key, width);
-    return width;
+    if (measured.shaped.size() >= MaxTextsMeasured)
+        measured.shaped.clear();
+    auto made = std::make_shared<Shaped>();
+    made->segments = segments(measured, decode(bytes));
+    for (const Segment& piece : made->segments)
+        made->width64 += piece.width64;
+    return measured.shaped.emplace(key, std::move(made)).first->second;
 }
 
 void PdfSurface::State::beginDocument()
@@ -289,28 +298,31 @@ void PdfSurface::State::beginDocument()
     pendingPath.clear();
     document = std::make_unique<pdf::DocumentBuilder>(paperWidth, paperHeight);
     document->beginPage();
+    // The document's own outline entry, over its procedures.
+    document->addBookmark(0, pdf::FromUtf8(documentName), paperHeight);
     documentTime = static_cast<long long>(std::time(nullptr));
     page = 1;
 }
 
-bool PdfSurface::State::joinRun(const std::u32string& shown)
+bool PdfSurface::State::joinRun(const std::shared_ptr<const Shaped>& shown)
 {
     if (!run.active || run.style != style || run.y != y)
         return false;
     const float gap = x - run.endX;
     if (std::fabs(gap) < 0.01F) {
-        run.text += shown;
+        run.pieces.push_back(shown);
         return true;
     }
     // The blanks between two tokens, when the gap is a whole number of them.
-    const float blank = static_cast<float>(width64(measure(), " ")) / 64.0F * TwipsPerPixel;
-    if (!(blank > 0) || gap < 0)
+    const std::shared_ptr<const Shaped>& blank = shape(measure(), " ");
+    const float width = static_cast<float>(blank->width64) / 64.0F * TwipsPerPixel;
+    if (!(width > 0) || gap < 0)
         return false;
-    const float count = std::round(gap / blank);
-    if (count < 1 || count > 16 || std::fabs(gap - count * blank) > 0.5F)
+    const float count = std::round(gap / width);
+    if (count < 1 || count > 16 || std::fabs(gap - count * width) > 0.5F)
         return false;
-    run.text.append(static_cast<std::size_t>(count), U' ');
-    run.text += shown;
+    run.pieces.insert(run.pieces.end(), static_cast<std::size_t>(count), blank);
+    run.pieces.push_back(shown);
     return true;
 }
 
@@ -326,17 +338,34 @@ void PdfSurface::State::flushText()
     const pdf::Rgb color = toRgb(run.color);
     double at64 = run.x / TwipsPerPixel * 64.0;
     const double start64 = at64;
+    // One text operation for each stretch of the run in one face.
     std::vector<uint32_t> glyphs;
-    for (const Segment& piece : segments(font, run.text)) {
-        const int resource = document->font(piece.face);
-        document->useGlyphs(resource, piece.glyphs, run.text.data() + piece.from, piece.to - piece.from);
+    const Segment* stretch = nullptr;
+    int resource = 0;
+    double stretchStart64 = at64;
+    const auto draw = [&] {
+        if (stretch != nullptr)
+            document->content().text(resource, size, stretchStart64 / 64.0 / PixelsPerPoint, baselineY, color, glyphs,
+                                     stretch->fakeBold, stretch->fakeItalic);
         glyphs.clear();
-        for (const pdf::ShapedGlyph& glyph : piece.glyphs)
-            glyphs.push_back(glyph.glyph);
-        document->content().text(resource, size, at64 / 64.0 / PixelsPerPoint, baselineY, color, glyphs,
-                                 piece.fakeBold, piece.fakeItalic);
-        at64 += static_cast<double>(piece.width64);
+    };
+    for (const std::shared_ptr<const Shaped>& piece : run.pieces) {
+        for (const Segment& segment : piece->segments) {
+            if (stretch == nullptr || segment.face != stretch->face || segment.fakeBold != stretch->fakeBold ||
+                segment.fakeItalic != stretch->fakeItalic) {
+                draw();
+                stretch = &segment;
+                resource = document->font(segment.face);
+                stretchStart64 = at64;
+            }
+            document->useGlyphs(resource, segment.glyphs, segment.text.data(), segment.text.size());
+            for (const pdf::ShapedGlyph& glyph : segment.glyphs)
+                glyphs.push_back(glyph.glyph);
+            at64 += static_cast<double>(segment.width64);
+        }
     }
+    draw();
+    run.pieces.clear();
     // Underline below the baseline, strike-through a third of the ascent above it.
     const auto decoration = [&](double offset64) {
         const double lineY = paperHeight - (baseline64 + offset64) / 64.0 / PixelsPerPoint;
@@ -435,18 +464,18 @@ void PdfSurface::print(std::string_view text, bool lineEnd)
     Measures& font = s.measure();
     if (!text.empty()) {
         s.beginDocument();
-        const std::u32string shown = decode(text);
+        const std::shared_ptr<const Shaped> shown = s.shape(font, text);
         if (!s.joinRun(shown)) {
             s.flushText();
             s.run.active = true;
-            s.run.text = shown;
+            s.run.pieces.assign(1, shown);
             s.run.x = s.x;
             s.run.y = s.y;
             s.run.style = s.style;
             s.run.font = s.current;
             s.run.color = s.color;
         }
-        s.x += static_cast<float>(static_cast<double>(s.width64(font, text)) / 64.0 * TwipsPerPixel);
+        s.x += static_cast<float>(static_cast<double>(shown->width64) / 64.0 * TwipsPerPixel);
         s.run.endX = s.x;
     }
     if (lineEnd) {
@@ -638,6 +667,7 @@ void PdfSurface::abortDocument()
     s.lastDocument.clear();
     s.pendingPath.clear();
     s.run.active = false;
+    s.run.pieces.clear();
     s.document.reset();
 }
 
@@ -693,7 +723,7 @@ void PdfSurface::addBookmark(int level, std::string_view title, float y)
 {
     State& s = *m_state;
     s.beginDocument();
-    s.document->addBookmark(level, decode(title), s.pdfY(y));
+    s.document->addBookmark(std::max(1, level), decode(title), s.pdfY(y));
 }
 
 void PdfSurface::addLink(float x1, float y1, float x2, float y2, int page, float y)

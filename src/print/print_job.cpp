@@ -12,6 +12,7 @@
 #include "output/print_area.h"
 #include "output/print_driver.h"
 #include "platform/pdf_folder.h"
+#include "pdf/checked_file.h"
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "print/pdf_surface.h"
@@ -279,6 +280,8 @@ bool PrintJob::finish()
         return true;
     m_oneHolds = false;
     try {
+        // What a killed run left beside the file goes first.
+        pdf::RemoveStaleTemporaries(std::filesystem::path(m_onePath).parent_path().string());
         m_one->finish();
     } catch (const support::PlatformError& error) {
         ReportPrintFailure(m_onePath, error.text);

@@ -133,7 +133,8 @@ public:
     // The current file; false when it was not printed whole (reported).
     bool printFile();
     // The end of the run: the one PDF written and listed, standard output
-    // checked; false when either failed (reported).
+    // checked; false when either failed (reported). The next file printed
+    // begins a new run.
     bool finish();
 
 private:

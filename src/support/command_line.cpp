@@ -110,10 +110,10 @@ PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args)
         }
         if (word == "--") {
             options = false;
-        } else if (word == "--pdf") {
-            line.pdf = true;
         } else if (word == "--open") {
             line.open = true;
+        } else if (word == "--pdf") {
+            line.pdf = true;
         } else if (word.rfind("--pdf=", 0) == 0) {
             const std::string value = word.substr(6);
             line.pdf = true;
@@ -138,6 +138,8 @@ PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args)
             refuse("unknown option '" + word + "'");
         }
     }
+    if (line.open && line.pdf)
+        refuse("--open and --pdf cannot be given together");
     return line;
 }
 

@@ -20,8 +20,9 @@ struct PrintCommandLine {
 // Parses the words after the program's name. "--" ends the options: every
 // later word is a name, "-x" and "--y" included. A word of the form "/X" (one
 // slash, no such file) is an option word of old and is skipped. Any other
-// word beginning with "-" other than "-" itself, an --pdf= without a value and
-// a --codepage that names no code page this program knows are usage errors.
+// word beginning with "-" other than "-" itself, an --pdf= without a value,
+// a --codepage that names no code page this program knows, and --open with
+// --pdf are usage errors.
 // Names holding "*" or "?" are names like any other (a shell glob that
 // matched nothing is then reported as a missing file).
 PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args);

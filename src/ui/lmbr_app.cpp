@@ -500,24 +500,6 @@ void LumbraApp::setFileButtons(bool previous, bool next)
         button->setEnabled(next);
 }
 
-bool LumbraApp::printFile()
-{
-    // Command-line printing: the whole file with its contents pages, as each
-    // file of a print of all open files.
-    if (!m_commandLine)
-        m_commandLine = std::make_unique<print::CommandLinePrinting>(*this);
-    return m_commandLine->printFile();
-}
-
-bool LumbraApp::finishPrinting()
-{
-    if (!m_commandLine)
-        return true;
-    const bool ok = m_commandLine->finish();
-    m_commandLine.reset();
-    return ok;
-}
-
 void LumbraApp::closeHelpViewer()
 {
     support::InvokeWinHelp(documents::App().HelpFileName, static_cast<int16_t>(platform::HelpCommand::Quit), 0);

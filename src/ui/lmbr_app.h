@@ -77,8 +77,10 @@ public:
     void resetOutputClasses() override;
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
-    bool printFile() override;
-    bool finishPrinting() override;
+    // Command-line printing: the whole file with its contents pages, as each
+    // file of a print of all open files.
+    bool printFile() override { return m_commandLine.printFile(); }
+    bool finishPrinting() override { return m_commandLine.finish(); }
     void scrollTo(int16_t record) override;
 
     // Closing.
@@ -129,7 +131,7 @@ private:
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
     std::unique_ptr<LMBRPrintStatus> m_printStatus;
     print::PrintDialogRunner m_printDialog;
-    std::unique_ptr<print::CommandLinePrinting> m_commandLine;  // the run's job, from the first file printed
+    print::CommandLinePrinting m_commandLine{*this};  // the run's job, from the first file printed
     bool m_busy = false;
 };
 

@@ -115,12 +115,16 @@ check_odd_names() {
 check_binary() { [ ! -e out/BIN.BAS.pdf ] && whole_pdf out/OK.BAS.pdf && [ "$(cat stdout)" = "$PWD/out/OK.BAS.pdf" ]; }
 check_one_pdf() { [ "$(cat stdout)" = "$PWD/all.pdf" ] && whole_pdf all.pdf && no_pdf_under out; }
 check_dash() { [ "$(cat stdout)" = "$PWD/out/-x.BAS.pdf" ] && whole_pdf out/-x.BAS.pdf; }
-check_stale() { [ ! -e out/X.BAS.pdf.999999999-1.part ] && whole_pdf out/X.BAS.pdf; }
+check_stale() {
+    [ ! -e out/X.BAS.pdf.999999999-1.part ] && [ ! -e all.pdf.999999999-1.part ] && whole_pdf out/X.BAS.pdf &&
+        whole_pdf all.pdf && [ "$(cat stdout)" = "$PWD/out/X.BAS.pdf"$'\n'"$PWD/all.pdf" ]
+}
 setup_stale() {
     mkdir out
     printf '%s' "$small" > X.BAS
-    # Left by a killed run: no process has that number.
+    # Left by killed runs: no process has that number.
     echo partial > out/X.BAS.pdf.999999999-1.part
+    echo partial > all.pdf.999999999-1.part
 }
 
 # name | status | standard error (extended regex) | setup | command | check
@@ -146,7 +150,7 @@ rows=(
     "-- ends the options|0||setup_small|\"\$lmbr\" --pdf=out -- -x.BAS|check_dash"
     "standard output on a full device|1|lmbr: standard output: No space left on device|setup_small|\"\$lmbr\" --pdf=out X.BAS > /dev/full; s=\$?; : > stdout; (exit \$s)|whole_pdf out/X.BAS.pdf"
     "one PDF for the run|1|lmbr: .*BIN\.BAS: not a Visual Basic source file|setup_binary|\"\$lmbr\" --pdf=all.pdf OK.BAS BIN.BAS \"\$examples/LEDGER.MAK\"|check_one_pdf"
-    "a stale temporary of a killed run|0||setup_stale|\"\$lmbr\" --pdf=out X.BAS|check_stale"
+    "stale temporaries of killed runs|0||setup_stale|\"\$lmbr\" --pdf=out X.BAS && \"\$lmbr\" --pdf=all.pdf X.BAS|check_stale"
 )
 
 n=0

@@ -87,10 +87,19 @@ protected:
 
     output::PageArea printWhole(bool contents = false)
     {
+        return print(false, contents);
+    }
+    // The procedures selected in the index.
+    output::PageArea printSelected(bool contents)
+    {
+        return print(true, contents);
+    }
+    output::PageArea print(bool selected, bool contents)
+    {
         output::PageArea area;
         area.Bottom = output::Output().PrintArea.Bottom;
         area.Right = output::Output().PrintArea.Right;
-        output::PrintFile(area, false, contents, false);
+        output::PrintFile(area, selected, contents, false);
         return area;
     }
 
@@ -448,10 +457,7 @@ TEST_F(PrintDriverTest, ContentsOfSelectedProceduresListOnlyThose)
 {
     procedures(3, 4);
     documents::Reading().vLmbProc[2].Selected[Print] = true;
-    output::PageArea area;
-    area.Bottom = output::Output().PrintArea.Bottom;
-    area.Right = output::Output().PrintArea.Right;
-    output::PrintFile(area, true, true, false);
+    printSelected(true);
     EXPECT_EQ(find("P1"), nullptr);
     EXPECT_EQ(find("P3"), nullptr);
     ASSERT_NE(find("P2"), nullptr);
@@ -508,10 +514,7 @@ TEST_F(PrintDriverTest, SelectedProceduresAreTheOnlyOutlineEntries)
 {
     procedures(3, 4);
     documents::Reading().vLmbProc[2].Selected[Print] = true;
-    output::PageArea area;
-    area.Bottom = output::Output().PrintArea.Bottom;
-    area.Right = output::Output().PrintArea.Right;
-    output::PrintFile(area, true, false, false);
+    printSelected(false);
     const Placed* p2 = find("P2");
     ASSERT_NE(p2, nullptr);
     const std::vector<std::string> expected{"kind 1 listing",

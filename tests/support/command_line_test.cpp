@@ -40,6 +40,7 @@ TEST(PrintCommandLine, NamesOptionsAndUsageErrors)
         {"code page not a number", {"--codepage=abc"}, {}, "", "", 0, "--codepage: 'abc'"},
         {"code page unknown", {"--codepage=65001"}, {}, "", "", 0, "--codepage: '65001'"},
         {"code page empty", {"--codepage="}, {}, "", "", 0, "--codepage: ''"},
+        {"open and print at once", {"--open", "--pdf=o", "X"}, {"X"}, here + "/o", "", 0, "--open and --pdf"},
     };
     for (const Row& row : rows) {
         const support::PrintCommandLine line = support::ParsePrintCommandLine(row.args);
