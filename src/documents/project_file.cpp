@@ -88,6 +88,28 @@ void refusedMessage(int count)
                          platform::MessageIcon::Exclamation);
 }
 
+void skippedMessage(const std::vector<std::string>& kinds)
+{
+    std::string names;
+    for (const std::string& kind : kinds)
+        names += (names.empty() ? "" : ", ") + kind;
+    support::ShowMessage("The Project File names files that are not source (" + names +
+                             "). They are not read and are listed under Misc / Other.",
+                         platform::MessageIcon::Information);
+}
+
+// The members of a project named in a group; none when it cannot be read.
+std::vector<std::string> groupProjectMembers(const std::string& groupFile, const std::string& name)
+{
+    const std::string project = engine::ResolveProjectMember(groupFile, name);
+    try {
+        return engine::ProjectMemberFiles(project);
+    } catch (const support::PlatformError& error) {
+        support::LobWrite("VBErr=" + support::n(error.number) + " " + error.text);
+    }
+    return {};
+}
+
 bool notProcessed(AppHost& host, const std::string& projectFile)
 {
     support::ShowMessage("Project File " + projectFile + " could not be processed.",
@@ -119,6 +141,7 @@ bool ParseProjectFile(AppHost& host)
         window->load();
     ListWidths widths;
     int refused = 0;
+    std::vector<std::string> skippedKinds;
 
     // Step 2: the project is read on its own, never through the input file of earlier reading.
     App().InputFile.reset();
@@ -146,6 +169,25 @@ bool ParseProjectFile(AppHost& host)
                 addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
             }
             break;
+        case engine::ProjectLineKind::Project:
+            // A group's project: its members join the list, each under its own name.
+            if (engine::IsProjectGroupName(projectFile)) {
+                addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+                for (const std::string& member : groupProjectMembers(projectFile, line.Member)) {
+                    if (const int16_t which = acceptMember(member))
+                        addItem(window, widths, ProjectList::CodeFormFiles, member, which);
+                    else
+                        ++refused;
+                }
+                break;
+            }
+            addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+            break;
+        case engine::ProjectLineKind::NotSource:
+            if (std::find(skippedKinds.begin(), skippedKinds.end(), line.Key) == skippedKinds.end())
+                skippedKinds.push_back(line.Key);
+            addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+            break;
         case engine::ProjectLineKind::Other:
             addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
             break;
@@ -158,6 +200,8 @@ bool ParseProjectFile(AppHost& host)
     project.RefusedFiles = refused;
     if (refused > 0)
         refusedMessage(refused);
+    if (!skippedKinds.empty())
+        skippedMessage(skippedKinds);
 
     // Steps 6 to 9: the window (Window / Project Window follows ProjectOpen in the enabling rules).
     if (window != nullptr) {

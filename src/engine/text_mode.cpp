@@ -24,8 +24,8 @@ namespace {
 using support::Reason;
 using support::Status;
 
-constexpr int IndentAmount = 4;  // blanks per level, the printer's default
 constexpr const char* DefaultDialect = "3";
+constexpr int MaxIndentAmount = 16;
 constexpr int ExitReadError = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitWriteError = 1;
@@ -123,17 +123,49 @@ private:
     platform::MessageService* m_previous;
 };
 
-// --indent-bodies for the run; the engine's setting is put back afterwards.
-class ScopedBodyIndent {
+// The layout options of a --text run.
+struct TextLayout {
+    bool IndentBodies = false;
+    std::optional<bool> IndentCase;
+    std::optional<DirectiveStyle> Directives;
+    int IndentAmount = 4;
+};
+
+// The run's layout options in the engine; its settings are put back afterwards.
+class ScopedLayout {
 public:
-    explicit ScopedBodyIndent(bool on) : m_previous(Bab.IndentProcedureBodies) { Bab.IndentProcedureBodies = on; }
-    ~ScopedBodyIndent() { Bab.IndentProcedureBodies = m_previous; }
-    ScopedBodyIndent(const ScopedBodyIndent&) = delete;
-    ScopedBodyIndent& operator=(const ScopedBodyIndent&) = delete;
+    explicit ScopedLayout(const TextLayout& layout)
+        : m_previous{Bab.IndentProcedureBodies, Bab.IndentCase, Bab.Directives, Bab.TextIndentAmount}
+    {
+        apply(layout);
+    }
+    ~ScopedLayout() { apply(m_previous); }
+    ScopedLayout(const ScopedLayout&) = delete;
+    ScopedLayout& operator=(const ScopedLayout&) = delete;
 
 private:
-    bool m_previous;
+    static void apply(const TextLayout& layout)
+    {
+        Bab.IndentProcedureBodies = layout.IndentBodies;
+        Bab.IndentCase = layout.IndentCase;
+        Bab.Directives = layout.Directives;
+        Bab.TextIndentAmount = layout.IndentAmount;
+    }
+
+    TextLayout m_previous;
 };
+
+// "yes" / "no" (any case); nothing for another word.
+std::optional<bool> yesNo(std::string word)
+{
+    for (char& c : word)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (word == "yes")
+        return true;
+    if (word == "no")
+        return false;
+    return std::nullopt;
+}
 
 std::string upper(std::string text)
 {
@@ -171,7 +203,8 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
                        first.Detail == TokenDetail::BlankRecord;
     if (blank)
         return;  // an empty line: no indentation blanks at the end of it
-    line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * IndentAmount, ' ');
+    line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * static_cast<size_t>(Bab.TextIndentAmount),
+                ' ');
     line += first.Text;
     for (int32_t t = record.FirstToken + 1; t <= record.LastToken; ++t) {
         line += store.Tokens[t].LeadingSpace;
@@ -179,6 +212,7 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
     }
     if (store.Tokens[record.LastToken].Continued & ContinuedBit)
         line += " _";
+    line += record.TrailingSpace;
 }
 
 // Writes the store's records line by line, each as soon as it is made, so
@@ -225,13 +259,13 @@ std::string TextDialect(SourceFile& file, const std::string& forced)
     Status = Reason = 0;
     if (refused)
         return {};
-    return detected == "3" || detected == "4" ? detected : DefaultDialect;
+    return IsDialectCode(detected) ? detected : DefaultDialect;
 }
 
 bool IsProjectFileName(const std::string& path)
 {
     const std::string ext = upper(std::filesystem::path(path).extension().string());
-    return ext == ".MAK" || ext == ".VBP";
+    return ext == ".MAK" || ext == ".VBP" || ext == ".VBG";
 }
 
 namespace {
@@ -258,12 +292,16 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     if (!IsProjectFileName(path))
         return reindentSource(path, forcedDialect, out, err);
     std::vector<std::string> members;
+    std::vector<std::string> skipped;
     try {
         members = ProjectMemberFiles(path);
+        skipped = SkippedProjectMembers(path);
     } catch (const SourceFileError& e) {
         reportFileError(path, e, err);
         return false;
     }
+    for (const std::string& line : skipped)
+        err << "lmbr: " << path << ": not source, skipped: " << line << '\n';
     bool ok = true;
     for (const std::string& member : members) {
         if (!out)
@@ -408,12 +446,38 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 
     std::string dialect;
     std::vector<std::string> files;
-    bool indentBodies = false;
+    TextLayout layout;
     std::optional<TextCheckMode> checkMode;
     for (const std::string& a : args) {
         std::error_code ec;
         if (a == "--indent-bodies") {
-            indentBodies = true;
+            layout.IndentBodies = true;
+        } else if (a == "--indent-case") {
+            layout.IndentCase = true;
+        } else if (a.rfind("--indent-case=", 0) == 0) {
+            layout.IndentCase = yesNo(a.substr(14));
+            if (!layout.IndentCase) {
+                err << "lmbr: --indent-case must be yes or no\n";
+                return ExitUsage;
+            }
+        } else if (a.rfind("--directives=", 0) == 0) {
+            const std::optional<bool> column0 = a.substr(13) == "column0" ? std::optional<bool>(true)
+                                                : a.substr(13) == "indent" ? std::optional<bool>(false)
+                                                                           : std::nullopt;
+            if (!column0) {
+                err << "lmbr: --directives must be indent or column0\n";
+                return ExitUsage;
+            }
+            layout.Directives = *column0 ? DirectiveStyle::Column0 : DirectiveStyle::Indent;
+        } else if (a.rfind("--indent-amount=", 0) == 0) {
+            const std::string value = a.substr(16);
+            const bool digits = !value.empty() && value.size() <= 2 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(value) > MaxIndentAmount) {
+                err << "lmbr: --indent-amount must be a number from 0 to " << MaxIndentAmount << '\n';
+                return ExitUsage;
+            }
+            layout.IndentAmount = std::stoi(value);
         } else if (a == "--check" || a == "--in-place") {
             const TextCheckMode mode = a == "--check" ? TextCheckMode::Check : TextCheckMode::InPlace;
             if (checkMode && *checkMode != mode) {
@@ -423,8 +487,8 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
             checkMode = mode;
         } else if (a.rfind("--dialect=", 0) == 0) {
             dialect = a.substr(10);
-            if (dialect != "3" && dialect != "4") {
-                err << "lmbr: --dialect must be 3 or 4\n";
+            if (!IsDialectCode(dialect)) {
+                err << "lmbr: --dialect must be one of " << DialectCodeList(", ") << '\n';
                 return ExitUsage;
             }
         } else if (a.empty() || (a[0] == '-' && a != "-")) {
@@ -455,7 +519,7 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
         Status = Reason = 0;
     }
 
-    const ScopedBodyIndent bodies(indentBodies);
+    const ScopedLayout scopedLayout(layout);
     if (checkMode) {
         TextCheckTally tally;
         for (const std::string& file : files)
