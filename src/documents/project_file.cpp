@@ -142,6 +142,7 @@ bool ParseProjectFile(AppHost& host)
     ListWidths widths;
     int refused = 0;
     std::vector<std::string> skippedKinds;
+    const bool group = engine::IsProjectGroupName(projectFile);
 
     // Step 2: the project is read on its own, never through the input file of earlier reading.
     App().InputFile.reset();
@@ -155,7 +156,9 @@ bool ParseProjectFile(AppHost& host)
 
     // Step 3: every line, the last one included.
     while (!file.atEnd() && project.ProjectLines.size() <= MaxProjectLines) {
-        const engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
+        engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
+        if (group && line.Kind != engine::ProjectLineKind::Project)
+            line.Kind = engine::ProjectLineKind::Other;  // a group names its projects only
         project.ProjectLines.push_back(line.Text);
         switch (line.Kind) {
         case engine::ProjectLineKind::CustomControl:
@@ -171,7 +174,7 @@ bool ParseProjectFile(AppHost& host)
             break;
         case engine::ProjectLineKind::Project:
             // A group's project: its members join the list, each under its own name.
-            if (engine::IsProjectGroupName(projectFile)) {
+            if (group) {
                 addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
                 for (const std::string& member : groupProjectMembers(projectFile, line.Member)) {
                     if (const int16_t which = acceptMember(member))

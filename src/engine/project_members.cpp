@@ -75,19 +75,21 @@ bool listed(const std::string& key, const std::string_view (&keys)[N])
 }
 
 // The lines of kind `kind` of a project (each with the project it came from);
-// a group's Project= lines lead into those projects.
+// for a group, its Project= lines lead into those projects.
 void linesOf(const std::string& projectFile, SourceFile& lines, ProjectLineKind kind,
-             std::vector<std::pair<std::string, ProjectLine>>& found, bool inGroup)
+             std::vector<std::pair<std::string, ProjectLine>>& found, bool group)
 {
     while (!lines.atEnd()) {
         ProjectLine line = ClassifyProjectLine(lines.readLine());
-        if (line.Kind == ProjectLineKind::Project && !inGroup) {
+        if (group && line.Kind != ProjectLineKind::Project)
+            continue;  // a group names nothing but its projects ("VBGROUP 5.0" is no file)
+        if (group) {
             const std::string project = ResolveProjectMember(projectFile, line.Member);
             std::error_code ec;
             if (!fs::is_regular_file(project, ec))
                 continue;
             SourceFile member = SourceFile::open(project);
-            linesOf(project, member, kind, found, true);
+            linesOf(project, member, kind, found, false);
         } else if (line.Kind == kind) {
             found.emplace_back(projectFile, std::move(line));
         }
@@ -97,7 +99,7 @@ void linesOf(const std::string& projectFile, SourceFile& lines, ProjectLineKind 
 std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& lines)
 {
     std::vector<std::pair<std::string, ProjectLine>> found;
-    linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, !IsProjectGroupName(projectFile));
+    linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, IsProjectGroupName(projectFile));
     std::vector<std::string> members;
     for (const auto& [project, line] : found)
         members.push_back(ResolveProjectMember(project, line.Member));
@@ -182,7 +184,7 @@ std::vector<std::string> SkippedProjectMembers(const std::string& projectFile)
 {
     SourceFile lines = SourceFile::open(projectFile);
     std::vector<std::pair<std::string, ProjectLine>> found;
-    linesOf(projectFile, lines, ProjectLineKind::NotSource, found, !IsProjectGroupName(projectFile));
+    linesOf(projectFile, lines, ProjectLineKind::NotSource, found, IsProjectGroupName(projectFile));
     std::vector<std::string> skipped;
     for (const auto& [project, line] : found)
         skipped.push_back(line.Key + "=" + line.Member);

@@ -33,13 +33,18 @@ constexpr int ExitWriteError = 1;
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
     "       lmbr [--pdf=DIR] [--codepage=N] FILE...\n"
-    "       lmbr --text [--dialect=3|4] [--indent-bodies] [--check | --in-place]\n"
-    "                   FILE...\n"
+    "       lmbr --text [--dialect=3|4|6] [--indent-bodies] [--indent-case[=yes|no]]\n"
+    "                   [--directives=indent|column0] [--indent-amount=N]\n"
+    "                   [--check | --in-place] FILE...\n"
     "       lmbr --help | --version\n"
     "\n"
-    "Lumbra for Visual Basic shows and prints Visual Basic 3 and 4 source (code\n"
-    "modules .BAS, forms saved as text .FRM, project files .MAK) with the\n"
-    "indentation of every line recomputed from the block structure.\n"
+    "Lumbra for Visual Basic shows and prints Visual Basic source (code modules\n"
+    ".BAS, classes .CLS, forms saved as text .FRM, user controls .CTL, property\n"
+    "pages .PAG, designers .DSR, user documents .DOB, projects .MAK and .VBP,\n"
+    "project groups .VBG) with the indentation of every line recomputed from the\n"
+    "block structure. Dialects: 3 (Visual Basic 3), 4 (Visual Basic 4) and 6\n"
+    "(VB5/VB6/VBA: Enum, Friend, #If groups of alternative procedure heads,\n"
+    "labels and Attribute lines at column 0, no limit on the size of a module).\n"
     "\n"
     "  (no arguments)      the interactive program\n"
     "  FILE...             print the files and end; a project prints all its files\n"
@@ -49,10 +54,22 @@ const char* const HelpText =
     "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
     "  --text FILE...      write each file re-indented to standard output, one\n"
     "                      after the other; for a project file (.MAK, .VBP) its\n"
-    "                      code and form files in turn\n"
-    "  --dialect=3|4       with --text: read the files as Visual Basic 3 or 4\n"
-    "                      (default: as the file's first line says, else 3)\n"
+    "                      code and form files in turn, for a group (.VBG) those\n"
+    "                      of each of its projects\n"
+    "  --dialect=3|4|6     with --text: read the files as Visual Basic 3, 4 or\n"
+    "                      VB5/VB6/VBA (default: as the file says, else 3; 6 for\n"
+    "                      VERSION 5.00, the later language's class headers and\n"
+    "                      words, and the modules of a project whose first line\n"
+    "                      is Type=)\n"
     "  --indent-bodies     with --text: procedure bodies one level deeper\n"
+    "  --indent-case[=yes|no]\n"
+    "                      with --text: the lines of each Case one level below\n"
+    "                      the Select (default: yes in dialect 6, no in 3 and 4)\n"
+    "  --directives=indent|column0\n"
+    "                      with --text: #If, #Else and #End If indented like If\n"
+    "                      (the default), or at column 0 with the lines between\n"
+    "                      them keeping their level\n"
+    "  --indent-amount=N   with --text: N blanks for each level (0 to 16; 4)\n"
     "  --check             with --text: write nothing; name on standard error each\n"
     "                      file whose indentation would change; the exit status\n"
     "                      is 0 when none would, 1 when one would, 2 on errors\n"
@@ -64,18 +81,19 @@ const char* const HelpText =
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
-    "--text writes every line with 4 blanks for each indentation level followed\n"
-    "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
-    "as the file's first line does. FILE - reads standard input. Only regular\n"
-    "files are read. A file that cannot be read, or standard output that cannot\n"
-    "be written, is reported on standard error and the exit status is 1; a wrong\n"
-    "command line gives 2.\n"
+    "--text writes every line with 4 blanks (--indent-amount) for each indentation\n"
+    "level followed by the line's own text, unchanged, its trailing blanks\n"
+    "included; continued lines end in \" _\". Lines end as the file's first line\n"
+    "does. FILE - reads standard input. Only regular files are read. A file that\n"
+    "cannot be read, or standard output that cannot be written, is reported on\n"
+    "standard error and the exit status is 1; a wrong command line gives 2.\n"
     "\n"
     "Options live in LMBR.INI in $XDG_CONFIG_HOME (or ~/.config); among them\n"
     "[Display] CodePage (the sources' code page), [Format] LineNumbers.Display and\n"
-    "LineNumbers.Print (line numbers on screen and on paper) and [Format]\n"
-    "IndentProcedureBodies (procedure bodies one level deeper). Help / Contents\n"
-    "describes them all.\n";
+    "LineNumbers.Print (line numbers on screen and on paper), [Format]\n"
+    "IndentProcedureBodies (procedure bodies one level deeper), [Format]\n"
+    "IndentCase (Case lines below their Select) and [Format] Directives\n"
+    "(Indent or Column0). Help / Contents describes them all.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
 
@@ -270,12 +288,22 @@ bool IsProjectFileName(const std::string& path)
 
 namespace {
 
-bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
+// laterProject: a member of a project of the later language (Type= first),
+// read as 6 where its own header is one VB4 writes too.
+bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err,
+                    bool laterProject = false)
 {
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return false;
-    const std::string dialect = TextDialect(*file, forcedDialect);
+    std::string dialect = TextDialect(*file, forcedDialect);
+    if (laterProject && forcedDialect.empty() && (dialect == "4" || dialect == DefaultDialect)) {
+        std::string own = "?";
+        ValidateOpenedFile(*file, own);
+        Status = Reason = 0;
+        if (own == "4" || own == "?")
+            dialect = "6";
+    }
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
@@ -302,6 +330,8 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     }
     for (const std::string& line : skipped)
         err << "lmbr: " << path << ": not source, skipped: " << line << '\n';
+    std::optional<SourceFile> project = OpenTextSource(path, err);
+    const bool later = IsProjectGroupName(path) || (project && TextDialect(*project, "") == "6");
     bool ok = true;
     for (const std::string& member : members) {
         if (!out)
@@ -312,7 +342,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
             ok = false;
             continue;
         }
-        ok = reindentSource(member, forcedDialect, out, err) && ok;
+        ok = reindentSource(member, forcedDialect, out, err, later) && ok;
     }
     return ok;
 }

@@ -1,30 +1,48 @@
-// The real files of the corpus beside the project (../shared/corpus): its code
-// modules, forms and classes, in a fixed order; none when it is absent.
+// The real files of the corpora beside the project: ../shared/corpus (VB3 and
+// 4) and ../shared/corpus-vb6 (VB5, VB6, VBA), in a fixed order; none when
+// the corpus is absent.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbra::testing {
 
-inline std::vector<std::filesystem::path> corpusSources()
+inline std::vector<std::filesystem::path> sourcesUnder(const std::filesystem::path& root,
+                                                       std::initializer_list<const char*> extensions)
 {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    const std::filesystem::path root = LUMBRA_CORPUS_DIR;
     if (!std::filesystem::is_directory(root, ec))
         return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (entry.is_regular_file() && (ext == ".BAS" || ext == ".FRM" || ext == ".CLS"))
+        if (entry.is_regular_file() &&
+            std::find(extensions.begin(), extensions.end(), std::string_view(ext)) != extensions.end())
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// Code modules, forms and classes of the VB3/4 corpus.
+inline std::vector<std::filesystem::path> corpusSources()
+{
+    return sourcesUnder(LUMBRA_CORPUS_DIR, {".BAS", ".FRM", ".CLS"});
+}
+
+#ifdef LUMBRA_LATER_CORPUS_DIR
+// Every source file of the VB5/6 and VBA corpus: modules, classes, forms, user
+// controls, property pages, designers and user documents.
+inline std::vector<std::filesystem::path> laterCorpusSources()
+{
+    return sourcesUnder(LUMBRA_LATER_CORPUS_DIR, {".BAS", ".CLS", ".FRM", ".CTL", ".PAG", ".DSR", ".DOB"});
+}
+#endif
 
 }  // namespace lumbra::testing
