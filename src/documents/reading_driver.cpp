@@ -162,6 +162,8 @@ bool readOneUnit(RecordLabelView* label)
     const int32_t firstNew = store.RecordCount + 1;
     const int32_t firstToken = store.TokenCount + 1;
     engine::Bab.IndentProcedureBodies = Settings().IndentProcedureBodies;  // taken at the file's first unit
+    engine::Bab.IndentCase = Settings().Layout.IndentCase;
+    engine::Bab.Directives = Settings().Layout.Directives;
     engine::BabParseRecord(*app.InputFile, store);
     if (support::Status == support::StatusEndOfFile)
         support::Status = 0;
