@@ -99,13 +99,6 @@ void trapped(Body&& body)
     }
 }
 
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 AppHost* CurrentHost()
@@ -262,11 +255,6 @@ int ProcessCommandLine(AppHost& host)
     host.disableControls();
     host.setBusyPointer(true);
 
-    std::vector<std::string> projectExtensions;
-    const std::string& packed = Settings().FileExtProject;
-    for (std::size_t at = 0; at + 3 <= packed.size(); at += 3)
-        projectExtensions.push_back("." + packed.substr(at, 3));
-
     bool allPrinted = true;
     FileSetShared& files = FileSet();
     for (const std::string& word : platform::services().program.arguments) {
@@ -289,11 +277,7 @@ int ProcessCommandLine(AppHost& host)
         const std::size_t dot = word.find_last_of('.');
         const std::size_t slash = word.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            std::string extension = upperCased(word.substr(dot));
-            extension.resize(4, ' ');
-            files.ProjectOpen = false;
-            for (const std::string& project : projectExtensions)
-                files.ProjectOpen = files.ProjectOpen || project == extension;
+            files.ProjectOpen = IsProjectFileName(word);
             if (files.ProjectOpen) {
                 Project().RefusedFiles = 0;
                 host.parseProjectFile();
