@@ -136,6 +136,7 @@ bool ParseProjectFile(AppHost& host)
     const std::string projectFile = files.yFile[1];
     ProjectShared& project = Project();
     project.ProjectLines.assign(1, std::string());
+    project.LaterLanguage = false;
     ProjectWindowView* window = project.Window;
     if (window != nullptr)
         window->load();
@@ -157,6 +158,8 @@ bool ParseProjectFile(AppHost& host)
     // Step 3: every line, the last one included.
     while (!file.atEnd() && project.ProjectLines.size() <= MaxProjectLines) {
         engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
+        if (project.ProjectLines.size() == 1)
+            project.LaterLanguage = group || engine::StartsLaterProject(line.Text);
         if (group && line.Kind != engine::ProjectLineKind::Project)
             line.Kind = engine::ProjectLineKind::Other;  // a group names its projects only
         project.ProjectLines.push_back(line.Text);

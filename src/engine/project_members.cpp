@@ -175,6 +175,12 @@ std::vector<std::string> ProjectMemberFiles(const std::string& projectFile)
     return membersOf(projectFile, lines);
 }
 
+bool StartsLaterProject(std::string_view firstLine)
+{
+    const std::string_view text = trimmed(firstLine);
+    return text.size() > 4 && upper(std::string(text.substr(0, 4))) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
+}
+
 bool IsProjectGroupName(const std::string& path)
 {
     return upper(fs::path(path).extension().string()) == ".VBG";

@@ -32,6 +32,8 @@ struct ProjectLine {
 
 // A group of projects (.VBG) by its name.
 bool IsProjectGroupName(const std::string& path);
+// True for the first line of a project of the later language: Type=Exe, Type=OleDll, ...
+bool StartsLaterProject(std::string_view firstLine);
 
 // What one line of a project file is (leading and trailing blanks are ignored).
 ProjectLine ClassifyProjectLine(std::string_view line);

@@ -1,5 +1,6 @@
 #include "engine/validation.h"
 
+#include "engine/project_members.h"
 #include "engine/sourcefile.h"
 #include "engine/store.h"
 #include "engine/state.h"
@@ -237,7 +238,7 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
         // a comment: Basic source of no particular dialect
     } else if (first == "ATTRIBUTE" || first == "VERSION") {
         dialect = dialectOf(first, words);
-    } else if (first.rfind("TYPE", 0) == 0 && trimmed(trimmed(line).substr(4)).rfind('=', 0) == 0) {
+    } else if (StartsLaterProject(line)) {
         dialect = "6";  // a project of the later language: Type=Exe
     } else if (!isSourceWord(first)) {
         support::Status = support::StatusInvalidData;
