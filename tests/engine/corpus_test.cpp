@@ -3,6 +3,7 @@
 // the white space at the start of lines, re-indenting twice gives the result
 // of once, the computed nesting is compared with each file's own, and the
 // dialect found agrees with the kind of file the corpus's manifest lists.
+#include "corpus_files.h"
 #include "doubles/message_sink.h"
 #include "engine/basiclan.h"
 #include "engine/state.h"
@@ -26,31 +27,6 @@ namespace lumbra::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Lines as the reader splits them: at CR LF, LF or CR.
-std::vector<std::string> splitLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
 
 bool isNameByte(unsigned char c)
 {
