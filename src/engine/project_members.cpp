@@ -181,6 +181,18 @@ bool StartsLaterProject(std::string_view firstLine)
     return text.size() > 4 && upper(std::string(text.substr(0, 4))) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
 }
 
+bool IsLaterLanguageProject(const std::string& projectFile)
+{
+    if (IsProjectGroupName(projectFile))
+        return true;
+    try {
+        SourceFile lines = SourceFile::open(projectFile);
+        return !lines.atEnd() && StartsLaterProject(lines.readLine());
+    } catch (const SourceFileError&) {
+        return false;
+    }
+}
+
 bool IsProjectGroupName(const std::string& path)
 {
     return upper(fs::path(path).extension().string()) == ".VBG";

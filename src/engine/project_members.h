@@ -34,6 +34,10 @@ struct ProjectLine {
 bool IsProjectGroupName(const std::string& path);
 // True for the first line of a project of the later language: Type=Exe, Type=OleDll, ...
 bool StartsLaterProject(std::string_view firstLine);
+// True for a group, and for a project whose first line is Type=: its members
+// whose header VB4 writes too are of the later language. False when the file
+// cannot be read.
+bool IsLaterLanguageProject(const std::string& projectFile);
 
 // What one line of a project file is (leading and trailing blanks are ignored).
 ProjectLine ClassifyProjectLine(std::string_view line);

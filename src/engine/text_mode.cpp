@@ -266,7 +266,7 @@ bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& s
     return complete;
 }
 
-std::string TextDialect(SourceFile& file, const std::string& forced)
+std::string TextDialect(SourceFile& file, const std::string& forced, bool laterProject)
 {
     if (!forced.empty())
         return forced;
@@ -277,6 +277,8 @@ std::string TextDialect(SourceFile& file, const std::string& forced)
     Status = Reason = 0;
     if (refused)
         return {};
+    if (laterProject && (detected == "?" || detected == "4"))
+        return "6";
     return IsDialectCode(detected) ? detected : DefaultDialect;
 }
 
@@ -296,14 +298,7 @@ bool reindentSource(const std::string& path, const std::string& forcedDialect, s
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return false;
-    std::string dialect = TextDialect(*file, forcedDialect);
-    if (laterProject && forcedDialect.empty() && (dialect == "4" || dialect == DefaultDialect)) {
-        std::string own = "?";
-        ValidateOpenedFile(*file, own);
-        Status = Reason = 0;
-        if (own == "4" || own == "?")
-            dialect = "6";
-    }
+    const std::string dialect = TextDialect(*file, forcedDialect, laterProject);
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
@@ -330,8 +325,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     }
     for (const std::string& line : skipped)
         err << "lmbr: " << path << ": not source, skipped: " << line << '\n';
-    std::optional<SourceFile> project = OpenTextSource(path, err);
-    const bool later = IsProjectGroupName(path) || (project && TextDialect(*project, "") == "6");
+    const bool later = IsLaterLanguageProject(path);
     bool ok = true;
     for (const std::string& member : members) {
         if (!out)

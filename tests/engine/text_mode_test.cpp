@@ -167,6 +167,10 @@ TEST_F(TextModeTest, AVisualBasic6ProjectAndGroupNameEveryMemberKind)
     const std::string older = write("P4.vbp", "Module=M; M.bas\r\n");
     EXPECT_EQ(run({"--text", older}), 0) << m_err;
     EXPECT_EQ(m_out, "Attribute VB_Name = \"M\"\r\nSelect Case x\r\nCase 1\r\n    y = 1\r\nEnd Select\r\n");
+    // --check reads the members as --text does.
+    write("M.bas", "Attribute VB_Name = \"M\"\r\nSelect Case x\r\n    Case 1\r\n        y = 1\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--check", later}), 0) << m_err;
+    EXPECT_EQ(run({"--text", "--check", older}), 1) << m_err;
 }
 
 TEST_F(TextModeTest, LayoutOptionsOfTheLaterLanguage)
