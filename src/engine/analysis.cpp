@@ -248,10 +248,14 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
                                                                           equalsUpper(tokenAt(store, last).Text, "CLASS")));
         file.InFormDefinition = word == "BEGIN" || version;
     }
-    // In the later language the form's definition ends at its first Attribute line.
-    if (file.InFormDefinition && file.LaterLanguage && st.Verb != 0 && verbWord(store, st) == "ATTRIBUTE") {
-        file.InFormDefinition = false;
-        file.IndentLevel = 0;
+    // In the later language the form's definition ends at its first Attribute
+    // line (or, in a file without one, at a procedure head outside its blocks).
+    if (file.InFormDefinition && file.LaterLanguage && st.Verb != 0) {
+        const std::string_view word = verbWord(store, st);
+        if (word == "ATTRIBUTE" || (file.IndentLevel == 0 && (word == "SUB" || word == "FUNCTION" || word == "PROPERTY"))) {
+            file.InFormDefinition = false;
+            file.IndentLevel = 0;
+        }
     }
     if (file.InFormDefinition)
         st.Flags |= StatementFlags::FormDefinition;
