@@ -458,6 +458,7 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
     // the end are inside it, those above a head belong to the head.
     const bool head = st.Class == StatementClass::ProcedureStart;
     const bool end = st.Class == StatementClass::ProcedureEnd;
+    file.AlternativeHead = head && grouping && !file.Groups.empty() && file.Groups.back().Heads;
     if (head && grouping && !file.Groups.empty()) {
         // Alternative heads in the branches of #If groups: the groups count as
         // one head and stand, with the heads, where the outermost one began.
@@ -553,6 +554,9 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
     if (store.Statements[static_cast<size_t>(firstCode)].Class == StatementClass::ProcedureStart)
         store.Statements[static_cast<size_t>(firstStatement)].Flags |= StatementFlags::ProcedureHead;
     indentUnit(store, firstRecord, c, l, firstCode);
+    // The second head of a group of alternatives begins no procedure of its own.
+    if (Bab.File.AlternativeHead)
+        store.Statements[static_cast<size_t>(firstStatement)].Flags &= ~StatementFlags::ProcedureHead;
 }
 
 bool BabParseFile(SourceFile& file, SourceStore& store)

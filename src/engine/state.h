@@ -33,6 +33,7 @@ struct FileAnalysis {
         bool Heads = false;
     };
     std::vector<DirectiveGroup> Groups;
+    bool AlternativeHead = false;   // the unit just analysed is a second head of such a group
 };
 
 struct BabShared {

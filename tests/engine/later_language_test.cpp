@@ -137,6 +137,23 @@ TEST_F(LaterLanguageTest, LevelsOfEachRule)
         EXPECT_EQ(levels(c.lines, c.dialect, c.options), c.expected) << c.name;
 }
 
+// The alternative heads of a #If group begin one procedure: the second head
+// carries no procedure start of its own (no index entry, no separator).
+TEST_F(LaterLanguageTest, AlternativeHeadsBeginOneProcedure)
+{
+    levels({"#If VBA7 Then", "Function F() As LongPtr", "#Else", "' the other", "Function F() As Long", "#End If",
+            "F = 1", "End Function", "Sub S()", "End Sub"},
+           "6", Plain);
+    std::vector<int> heads;
+    for (int r = 1; r <= realRecords(); ++r) {
+        const Record& record = store.Records[static_cast<size_t>(r)];
+        const int32_t s = record.FirstStatement != 0 ? record.FirstStatement : record.LastStatement;
+        if (s != 0 && (store.Statements[static_cast<size_t>(s)].Flags & StatementFlags::ProcedureHead))
+            heads.push_back(r);
+    }
+    EXPECT_EQ(heads, (std::vector<int>{2, 9}));
+}
+
 // Modules of any size are read whole in dialect 6; 3 and 4 keep their limit.
 TEST_F(LaterLanguageTest, TokenLimitOnlyInDialectsThreeAndFour)
 {
