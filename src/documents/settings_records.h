@@ -202,6 +202,9 @@ struct SettingsState {
     // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
     // empty means the user's documents folder.
     std::string PdfFolder;
+    // The folder the Open dialog starts in: that of the file last chosen in it
+    // ([General] OpenFolder); empty means the current folder.
+    std::string OpenFolder;
 
     bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
 };

@@ -174,13 +174,13 @@ protected:
         const fs::path root = LUMBRA_CORPUS_DIR;
         std::error_code ec;
         if (!fs::is_directory(root, ec))
-            GTEST_SKIP() << "no corpus at " << root;
+            LUMBRA_CORPUS_MISSING("no corpus at " << root);
         for (const auto& entry : fs::recursive_directory_iterator(root, ec))
             if (entry.is_regular_file() && isSourceFile(entry.path()))
                 m_files.push_back(entry.path());
         std::sort(m_files.begin(), m_files.end());
         if (m_files.empty())
-            GTEST_SKIP() << "no source files in " << root;
+            LUMBRA_CORPUS_MISSING("no source files in " << root);
         m_work = fs::temp_directory_path() /
                  ("lumbra_corpus_" + std::to_string(::getpid()));
         fs::create_directories(m_work);
@@ -304,7 +304,7 @@ TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
 {
     std::ifstream manifest(fs::path(LUMBRA_CORPUS_DIR) / "MANIFEST.md");
     if (!manifest)
-        GTEST_SKIP() << "no MANIFEST.md in the corpus";
+        LUMBRA_CORPUS_MISSING("no MANIFEST.md in the corpus");
     const std::pair<const char*, const char*> kinds[] = {
         {"VB3 form", "3"},          {"VB4 form", "4"},   {"VB4+ class", "4"},
         {"VB4+ module", "4"},       {"VB5/6 form", "6"}, {"plain code module", "?"},

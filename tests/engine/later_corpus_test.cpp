@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -40,12 +39,8 @@ protected:
     void SetUp() override
     {
         m_files = laterCorpusSources();
-        if (m_files.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true")
-                FAIL() << "no corpus at " << LUMBRA_LATER_CORPUS_DIR;
-            GTEST_SKIP() << "no corpus at " << LUMBRA_LATER_CORPUS_DIR;
-        }
+        if (m_files.empty())
+            LUMBRA_CORPUS_MISSING_AT(LUMBRA_LATER_CORPUS_DIR, "no corpus at " << LUMBRA_LATER_CORPUS_DIR);
         engine::BabEnd();
         engine::BabInit(LUMBRA_DATA_DIR "/BASICLAN.KEY");
         support::Status = support::Reason = 0;

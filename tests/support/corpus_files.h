@@ -1,10 +1,15 @@
-// The real files of the corpora beside the project: ../shared/corpus (VB3 and
-// 4) and ../shared/corpus-vb6 (VB5, VB6, VBA), in a fixed order; none when
-// the corpus is absent.
+// The real files of the corpora beside the project (../shared/corpus for VB3
+// and 4, ../shared/corpus-vb6 for VB5, VB6 and VBA, or the LUMBRA_CORPUS_DIR
+// and LUMBRA_LATER_CORPUS_DIR the build was configured with), in a fixed
+// order; none when the corpus is absent. A test that finds no corpus ends with
+// LUMBRA_CORPUS_MISSING: a skip, and a failure under CI=true.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +18,13 @@
 #include <vector>
 
 namespace lumbra::testing {
+
+// CI runs with the corpus beside the checkout: there a missing corpus is a fault.
+inline bool corpusRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
 
 inline std::vector<std::filesystem::path> sourcesUnder(const std::filesystem::path& root,
                                                        std::initializer_list<const char*> extensions)
@@ -73,3 +85,12 @@ inline std::vector<std::filesystem::path> laterCorpusSources()
 #endif
 
 }  // namespace lumbra::testing
+
+// Ends the test (or its SetUp) for want of the corpus at `dir` or a part of it.
+#define LUMBRA_CORPUS_MISSING_AT(dir, message)                                                 \
+    do {                                                                                       \
+        if (::lumbra::testing::corpusRequired())                                               \
+            FAIL() << message << " (under CI=true the corpus at " << dir " must be there)";    \
+        GTEST_SKIP() << message;                                                               \
+    } while (false)
+#define LUMBRA_CORPUS_MISSING(message) LUMBRA_CORPUS_MISSING_AT(LUMBRA_CORPUS_DIR, message)
