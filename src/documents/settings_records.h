@@ -3,6 +3,7 @@
 // and print code read them; the settings store (settings.h) loads and saves them.
 #pragma once
 
+#include "config.h"
 #include "engine/dialect.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace lumbra::documents {
 
 inline constexpr const char* ApplicationShortName = "LMBR";  // names the settings, log and help files
 inline constexpr const char* ApplicationTitle = "Lumbra for Visual Basic";
-inline constexpr const char* ApplicationVersion = "2.1";
+inline constexpr const char* ApplicationVersion = LUMBRA_VERSION;
 
 // Output media: the index of every per-medium record.
 enum Medium : int { Display = 1, Print = 2 };
