@@ -201,6 +201,8 @@ bool IsProjectFileName(const std::string& name)
         return false;
     std::string extension = upperCased(name.substr(dot, 4));
     extension.resize(4, ' ');
+    if (extension == ".VBG")
+        return true;  // a group of projects is never anything else
     const std::string packed = knownExtensions(Settings().FileExtProject, LaterProject);
     for (size_t at = 0; at + 3 <= packed.size(); at += 3)
         if (upperCased("." + packed.substr(at, 3)) == extension)
