@@ -131,6 +131,20 @@ TEST_F(PrintSetupWindowTest, ThePaperChosenIsThePagesAndIsKeptInThePrintersSecti
     EXPECT_NE(section.find("PaperSize=iso_a3_297x420mm\r\n"), std::string::npos) << ini;
     EXPECT_NE(section.find("Orientation=Landscape\r\n"), std::string::npos) << ini;
 
+    // Page Layout shows that paper.
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("ONE.BAS", "Sub One ()\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    std::string shownPaper;
+    lumbra::testing::DialogScript script;
+    script.then([&](QDialog& layout) {
+        shownPaper = layout.findChild<QLabel*>("lblPaper")->text().toStdString();
+        lumbra::testing::click(layout, "cmdCancel");
+    });
+    app.window()->findChild<QAction*>("mnuFilPageLayout")->trigger();
+    EXPECT_EQ(script.shown, std::vector<std::string>{"LMBRPageLayout"});
+    EXPECT_EQ(shownPaper, "Paper: A3 (297x420mm), landscape");
+
     // The next print setup offers the sizes with the stored choice.
     dialog.cancel();
     app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
