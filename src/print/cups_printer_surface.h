@@ -5,7 +5,9 @@
 // can be cancelled in the queue.
 //
 // Geometry, fonts and the document protocol are the PDF surface's: this
-// surface passes every drawing call on.
+// surface passes every drawing call on. The document structure (page kinds,
+// bookmarks, links) is not: on paper the contents pages come out after the
+// listing, in the order they were drawn, and an outline has no use.
 #pragma once
 
 #include "output/surface.h"
