@@ -2,6 +2,7 @@
 # Command-line printing through a private CUPS: the checks of the tools'
 # cups-checks.sh, then
 #  - each job is reported on standard output as "QUEUE: job N: NAME";
+#  - the job's contents pages come after its listing, as on paper;
 #  - a stopped queue holds the job (accepted, exit 0, not printed);
 #  - a chosen printer that is gone is said once, and the default queue prints;
 #  - landscape on an A4 queue gives 842 x 595 pages;
@@ -57,6 +58,10 @@ printOn() {
 # The line for the job, and the job it names.
 printOn CupsPDF "default queue"
 lpstat -W all -o CupsPDF | grep -q "^CupsPDF-$job " || fail "default queue: job $job is not in the queue's list"
+# On paper the contents pages come out last, as drawn (a PDF file puts them first).
+last="$(pdfinfo "$(spool "$job")" | awk '/^Pages:/{print $2}')"
+pdftotext -f 1 -l 1 "$(spool "$job")" - | grep -qx "Page 1" || fail "default queue: the first page is not listing page 1"
+pdftotext -f "$last" -l "$last" "$(spool "$job")" - | grep -qx "Page i" || fail "default queue: the last page is not contents page i"
 
 # A stopped queue takes the job and holds it.
 printOn Stopped "stopped queue"
