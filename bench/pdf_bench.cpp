@@ -1,9 +1,10 @@
 // The PDF writer on its own: the pages of the 5,490-line module of
-// print_compare.sh drawn on the PDF surface as the print driver draws them
+// print_compare.sh (and of a 15-line one) drawn on the PDF surface as the print driver draws them
 // (a heading per page, every token a print in its element's style, connector
 // and separator lines), then the document written. Reports pages, text runs,
 // the file's size and the process's peak resident memory.
 #include "module_generator.h"
+#include "pdf/font_catalogue.h"
 #include "print/pdf_surface.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,13 +29,13 @@ struct Token {
     int column;
 };
 
-std::vector<std::vector<Token>> moduleLines()
+std::vector<std::vector<Token>> moduleLines(std::size_t maxLines)
 {
     static const std::set<std::string> keywords = {"Sub", "Function", "End", "Dim", "As", "Integer", "Long",
                                                    "For", "To", "Next", "If", "Then", "Else", "Select", "Case",
                                                    "Do", "Loop", "While", "Private", "Public", "String", "Exit"};
     std::vector<std::vector<Token>> lines;
-    std::istringstream in(bench::generateModule(5500, 1000000));
+    std::istringstream in(bench::generateModule(maxLines, 1000000));
     std::string raw;
     while (std::getline(in, raw)) {
         if (!raw.empty() && raw.back() == '\r')
@@ -65,19 +67,31 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-void BM_PdfWriterModule(benchmark::State& state)
+// One document of the module's pages on one surface, as a run prints it.
+// Argument: the module's lines. fresh: a new font catalogue for every
+// document, as the first document of a run finds it (the file list read, the
+// faces opened).
+void printModule(benchmark::State& state, bool fresh)
 {
-    const std::vector<std::vector<Token>> lines = moduleLines();
+    const std::vector<std::vector<Token>> lines = moduleLines(static_cast<std::size_t>(state.range(0)));
     const std::string folder = std::filesystem::temp_directory_path() / ("lumbra-pdf-bench-" + std::to_string(getpid()));
     print::PdfSurface::Options options;
     options.folder = folder;
     options.paperWidth = 595;
     options.paperHeight = 842;
-    print::PdfSurface pdf(options);
+    std::unique_ptr<pdf::FontCatalogue> catalogue;
+    std::unique_ptr<print::PdfSurface> surface;
     constexpr float Left = 1440, Top = 1440, Bottom = 15400;
     int pages = 0;
     long runs = 0;
     for (auto _ : state) {
+        if (fresh || surface == nullptr) {
+            surface.reset();
+            catalogue = std::make_unique<pdf::FontCatalogue>();
+            options.fonts = catalogue.get();
+            surface = std::make_unique<print::PdfSurface>(options);
+        }
+        print::PdfSurface& pdf = *surface;
         pdf.setDocumentName("MODULE55.BAS");
         pdf.setFontName("Courier");
         pdf.setFontSize(10);
@@ -130,7 +144,17 @@ void BM_PdfWriterModule(benchmark::State& state)
     state.counters["peak_rss_kb"] = static_cast<double>(peakKilobytes());
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_PdfWriterModule)->Unit(benchmark::kMillisecond);
+void BM_PdfWriterModule(benchmark::State& state)
+{
+    printModule(state, false);
+}
+BENCHMARK(BM_PdfWriterModule)->Arg(5500)->Arg(15)->Unit(benchmark::kMillisecond);
+
+void BM_PdfWriterFirstDocument(benchmark::State& state)
+{
+    printModule(state, true);
+}
+BENCHMARK(BM_PdfWriterFirstDocument)->Arg(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

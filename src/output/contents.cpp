@@ -54,7 +54,7 @@ void newProjectContentsPage(PageArea& area)
 // Leader dots from the end of the entry, starting at a multiple of their
 // width, and the page number flush right; on a line of their own when the
 // entry leaves no room.
-void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_t page)
+void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_t page, float top)
 {
     Surface& printer = MediumSurface(Print);
     const documents::ElementAttributes& kw = attributes(documents::KeyWords);
@@ -91,7 +91,7 @@ void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_
     printer.print(P, false);
     // The entry leads to its page: a file's own pages only, never another document's.
     if (!isProject)
-        printer.addLink(Output().PrintArea.Left, y, area.Right, y + kw.LineHeight, page, 0);
+        printer.addLink(Output().PrintArea.Left, y, area.Right, y + kw.LineHeight, page, top);
     if (ownLine)
         area.Top += kw.LineHeight;
 }
@@ -154,7 +154,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
             if (PrintAborted())
                 break;
             if (entry.PrintedPage > 0)
-                pageReference(Area, ContentsPage, IsProject, entry.PrintedPage);
+                pageReference(Area, ContentsPage, IsProject, entry.PrintedPage, entry.PrintedTop);
         }
     });
 }

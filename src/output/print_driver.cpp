@@ -133,10 +133,13 @@ void startProcedure(PageArea& area, int16_t recordIndex, bool procStart)
 // definition) whose listing begins with record r; `next` walks the index.
 void bookmarkEntries(int16_t r, const PageArea& area, size_t& next)
 {
-    const std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
-    for (; next < index.size() && index[next].Record <= r; ++next)
-        if (index[next].Record == r)
+    std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+    for (; next < index.size() && index[next].Record <= r; ++next) {
+        if (index[next].Record == r) {
+            index[next].PrintedTop = area.Top;
             MediumSurface(Print).addBookmark(1, index[next].Name, area.Top);
+        }
+    }
 }
 
 void printRecord(int16_t r, PageArea& area)
@@ -382,8 +385,10 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
             if (!parsedUpTo(r) || !hasTokens(r))
                 continue;
             startProcedure(Area, r, true);
-            if (!PrintAborted())
+            if (!PrintAborted()) {
+                index[i].PrintedTop = Area.Top;
                 MediumSurface(Print).addBookmark(1, index[i].Name, Area.Top);
+            }
             for (bool first = true; !PrintAborted(); first = false) {
                 printRecord(r, Area);
                 if (PrintAborted())

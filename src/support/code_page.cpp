@@ -80,17 +80,30 @@ std::size_t CharacterStart(int codePage, std::string_view text, std::size_t at)
 
 namespace {
 
-// One converter per code page, opened on first use; (iconv_t)-1 where the system has none.
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converters opened, closed when the program ends.
+struct Converters {
+    std::map<int, iconv_t> byPage;
+    ~Converters()
+    {
+        for (const auto& [page, converter] : byPage)
+            if (converter != NoConverter)
+                iconv_close(converter);
+    }
+};
+
+// One converter per code page, opened on first use; NoConverter where the system has none.
 iconv_t converterFor(const CodePageInfo& page)
 {
-    static std::map<int, iconv_t> converters;
-    const auto known = converters.find(page.number);
-    if (known != converters.end())
+    static Converters converters;
+    const auto known = converters.byPage.find(page.number);
+    if (known != converters.byPage.end())
         return known->second;
     iconv_t made = iconv_open("UTF-32LE", page.decoderName);
-    if (made == reinterpret_cast<iconv_t>(-1))
+    if (made == NoConverter)
         made = iconv_open("UTF-32LE", ("CP" + std::to_string(page.number)).c_str());
-    converters[page.number] = made;
+    converters.byPage[page.number] = made;
     return made;
 }
 
@@ -102,7 +115,7 @@ std::u32string DecodeCodePage(std::string_view bytes, int codePage)
     if (codePage == DefaultCodePage || page == nullptr)
         return Cp1252ToUtf32(bytes);
     iconv_t converter = converterFor(*page);
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    if (converter == NoConverter)
         return std::u32string(bytes.size(), U'\uFFFD');
     std::u32string text;
     text.reserve(bytes.size());

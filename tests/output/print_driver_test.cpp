@@ -506,7 +506,11 @@ TEST_F(PrintDriverTest, DocumentStructureReachesThePrinter)
         const std::string contentsPage = std::to_string(pages());
         EXPECT_EQ(links[i].rfind("link " + contentsPage + " 1440 ", 0), 0U) << links[i];
         EXPECT_NE(links[i].find(" 11520 "), std::string::npos) << links[i];
-        EXPECT_EQ(links[i].substr(links[i].find("->")), "-> " + std::to_string(index[i + 1].PrintedPage));
+        const Placed* target = find(index[i + 1].Name);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(links[i].substr(links[i].find("->")), "-> " + std::to_string(index[i + 1].PrintedPage) + " at " +
+                                                            RecordingSurface::num(target->y))
+            << "to the line the procedure begins on";
     }
 }
 
