@@ -24,8 +24,11 @@ constexpr std::size_t SlotLength = 4096;
 char g_folders[SlotCount][SlotLength];
 std::atomic<bool> g_used[SlotCount];
 
-const int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
-struct sigaction g_previous[3];
+// The signals that end a process by default, and SIGABRT: a library that gives
+// up (Qt when the display goes) aborts.
+const int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+constexpr int HandledCount = sizeof HandledSignals / sizeof HandledSignals[0];
+struct sigaction g_previous[HandledCount];
 std::atomic<bool> g_installed{false};
 
 // Unlinks every file in the folder with system calls only (async-signal-safe:
@@ -53,16 +56,21 @@ void removeFiles(const char* folder)
     ::close(fd);
 }
 
-void onSignal(int signal)
+void removeFolders()
 {
     for (int i = 0; i < SlotCount; ++i) {
-        if (g_used[i].load()) {
+        if (g_used[i].exchange(false)) {
             removeFiles(g_folders[i]);
             ::rmdir(g_folders[i]);
         }
     }
+}
+
+void onSignal(int signal)
+{
+    removeFolders();
     // Then whatever was there before: another handler, or the default end.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < HandledCount; ++i)
         if (HandledSignals[i] == signal)
             ::sigaction(signal, &g_previous[i], nullptr);
     ::raise(signal);
@@ -72,7 +80,9 @@ void installHandler()
 {
     if (g_installed.exchange(true))
         return;
-    for (int i = 0; i < 3; ++i) {
+    // exit() without the objects' destructors (a library ending the program) too.
+    std::atexit(removeFolders);
+    for (int i = 0; i < HandledCount; ++i) {
         struct sigaction action {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);

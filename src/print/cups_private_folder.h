@@ -1,6 +1,7 @@
 // A private temporary folder (mode 0700) for the PDFs a print queue is sent:
 // removed with everything in it when the object goes, and also when the
-// process is ended by SIGTERM, SIGINT or SIGHUP while it exists.
+// process ends while it exists: by SIGTERM, SIGINT, SIGHUP, SIGQUIT or SIGABRT,
+// or by exit() without the objects' destructors.
 #pragma once
 
 #include <string>
