@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,9 +148,11 @@ TEST(CupsPrinterSurface, APrintedJobIsNotCountedAsCancelled)
     EXPECT_EQ(result.cancelled, 0);
 }
 
-TEST(CupsPrinterSurface, TheTemporaryFileGoesWhenTheProcessIsEndedBySignal)
+// A child makes the folder and a file in it, says where, then waits for the
+// signal, or (signal 0) ends with exit() while the folder object still lives.
+TEST(CupsPrinterSurface, TheTemporaryFileGoesWhenTheProcessEndsUnfinished)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGABRT, 0}) {
         SCOPED_TRACE(signal);
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
@@ -161,6 +164,8 @@ TEST(CupsPrinterSurface, TheTemporaryFileGoesWhenTheProcessIsEndedBySignal)
             testing::WriteSmallPdf(folder.path() + "/LEDGER.BAS.pdf");
             const std::string line = folder.path() + "\n";
             (void)!write(pipeEnds[1], line.data(), line.size());
+            if (signal == 0)
+                std::exit(3);
             pause();
             _exit(0);
         }
@@ -174,11 +179,14 @@ TEST(CupsPrinterSurface, TheTemporaryFileGoesWhenTheProcessIsEndedBySignal)
         }
         close(pipeEnds[0]);
         path.pop_back();
-        ASSERT_TRUE(std::filesystem::exists(path + "/LEDGER.BAS.pdf"));
-        kill(child, signal);
+        if (signal != 0)
+            kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        if (signal != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
