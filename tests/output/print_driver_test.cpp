@@ -204,10 +204,11 @@ TEST_F(PrintDriverTest, EveryColumnOfAPageHasItsGutterOfLineNumbers)
         }
     }
     // Each number sits on its record's first line, beside the record's first token.
-    for (const auto& [record, number] : numbers) {
+    for (const auto& [record, placedNumber] : numbers) {
         const engine::Token& first = store.Tokens.at(static_cast<size_t>(store.Records.at(static_cast<size_t>(record)).FirstToken));
+        const Placed& number = *placedNumber;  // a lambda may not capture a structured binding (C++20 before clang 16)
         const auto beside = std::find_if(all.begin(), all.end(), [&](const Placed& p) {
-            return p.page == number->page && p.y == number->y && p.x == number->x + 120 * static_cast<float>(number->text.size()) + 96 &&
+            return p.page == number.page && p.y == number.y && p.x == number.x + 120 * static_cast<float>(number.text.size()) + 96 &&
                    p.text == first.Text;
         });
         EXPECT_NE(beside, all.end()) << "record " << record;
