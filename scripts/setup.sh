@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libvulkan-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-tidy clang-format
     fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
     fonts-droid-fallback
     xvfb xauth poppler-utils

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -43,7 +44,7 @@ struct ListWidths {
     int16_t extent(ProjectList list) const
     {
         const float width = std::min(widest[static_cast<size_t>(list)], float{std::numeric_limits<int16_t>::max()});
-        return static_cast<int16_t>(width + 0.5F);
+        return static_cast<int16_t>(std::lround(width));
     }
 };
 

@@ -110,7 +110,7 @@ AppHost* CurrentHost()
 
 std::string FindHelpFile(const std::string& programPath, const std::string& programName)
 {
-    const std::string name = programPath + programName + ".html";
+    std::string name = programPath + programName + ".html";
     if (fileExists(name))
         return name;
     const std::string installed = programPath + config::DataFolder + "/" + programName + ".html";

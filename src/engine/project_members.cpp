@@ -101,6 +101,7 @@ std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& l
     std::vector<std::pair<std::string, ProjectLine>> found;
     linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, IsProjectGroupName(projectFile));
     std::vector<std::string> members;
+    members.reserve(found.size());
     for (const auto& [project, line] : found)
         members.push_back(ResolveProjectMember(project, line.Member));
     return members;
@@ -204,6 +205,7 @@ std::vector<std::string> SkippedProjectMembers(const std::string& projectFile)
     std::vector<std::pair<std::string, ProjectLine>> found;
     linesOf(projectFile, lines, ProjectLineKind::NotSource, found, IsProjectGroupName(projectFile));
     std::vector<std::string> skipped;
+    skipped.reserve(found.size());
     for (const auto& [project, line] : found)
         skipped.push_back(line.Key + "=" + line.Member);
     return skipped;

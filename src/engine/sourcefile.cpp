@@ -12,7 +12,7 @@ namespace lumbra::engine {
 
 namespace {
 
-constexpr size_t ReadPiece = 64 * 1024;
+constexpr size_t ReadPiece = size_t{64} * 1024;
 
 LineEnding endingAt(const std::string& bytes, size_t pos)
 {

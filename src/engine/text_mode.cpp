@@ -396,7 +396,7 @@ OutputFile::OutputFile(int fd) : m_fd(fd)
 
 OutputFile::~OutputFile()
 {
-    sync();
+    OutputFile::sync();
 }
 
 bool OutputFile::writeAll(const char* data, size_t size)
@@ -535,10 +535,9 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
                 err << "lmbr: --dialect must be one of " << DialectCodeList(", ") << '\n';
                 return ExitUsage;
             }
-        } else if (a.empty() || (a[0] == '-' && a != "-")) {
-            continue;  // options of other modes are accepted and ignored
-        } else if (a[0] == '/' && a.find_first_of("/.", 1) == std::string::npos && !std::filesystem::exists(a, ec)) {
-            continue;  // a "/X" option word; "/dir/name" and "/name.bas" are paths
+        } else if (a.empty() || (a[0] == '-' && a != "-") ||
+                   (a[0] == '/' && a.find_first_of("/.", 1) == std::string::npos && !std::filesystem::exists(a, ec))) {
+            continue;  // options of other modes and "/X" option words are ignored; "/dir/name" and "/name.bas" are paths
         } else {
             files.push_back(a);
         }

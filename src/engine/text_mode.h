@@ -41,7 +41,7 @@ private:
 
     int m_fd;
     int m_error = 0;
-    std::array<char, 64 * 1024> m_buffer{};
+    std::array<char, size_t{64} * 1024> m_buffer{};
 };
 
 // Runs the mode the arguments ask for. The keyword file is looked for from

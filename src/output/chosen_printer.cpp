@@ -30,11 +30,12 @@ bool chooseInDialog(platform::PrintSetupService& dialog)
     documents::SettingsState& settings = Settings();
     platform::PrinterService* printers = platform::services().printer;
     platform::PrintSetupRequest request;
-    if (printers != nullptr)
+    if (printers != nullptr) {
         request.printers = printers->printers();
-    for (const platform::PrinterIdentity& printer : request.printers) {
-        const documents::PaperSetting setting = documents::readPaperSetting(printer.name);
-        request.papers.push_back({printers->paperSizes(printer.name), setting.paperSize, setting.landscape});
+        for (const platform::PrinterIdentity& printer : request.printers) {
+            const documents::PaperSetting setting = documents::readPaperSetting(printer.name);
+            request.papers.push_back({printers->paperSizes(printer.name), setting.paperSize, setting.landscape});
+        }
     }
     request.currentPrinter = settings.PrinterName;
     request.pdfFolder = settings.PdfFolder;

@@ -357,7 +357,7 @@ void drawScreenful(int16_t& Record)
 
     // The start. The last screenful is asked for by -1, by a start past the end (the estimated maximum
     // may lie there) and, once the end is known, by a start inside the last screenful.
-    bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record)) ||
+    const bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record)) ||
                      (Record > 1 && endKnown() && Record > lastScreenfulStart(area));
     Record = lastAsked ? lastScreenfulStart(area) : std::max<int16_t>(Record, 1);
 
@@ -367,7 +367,6 @@ void drawScreenful(int16_t& Record)
     // nothing from here on (past the form definition), gives way to the last screenful.
     if (!project && !lastAsked && Record > 1 &&
         (shown.firstDrawn == 0 || (shown.endReached && Record > lastScreenfulStart(area)))) {
-        lastAsked = true;
         Record = lastScreenfulStart(area);
         picture.clear();
         shown = drawSource(Record, area, true);

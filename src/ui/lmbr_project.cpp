@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumbra::ui {
 
@@ -224,7 +225,7 @@ void zbSetHorizontalExtent(int16_t HowMuch, QListWidget& ListBox)
         return;
     // A list scrolls as far as its widest item: the first item is made at least
     // that wide (never narrower than its own text with the item's margins).
-    const int pixels = static_cast<int>(HowMuch / twipsPerPixel(ListBox) + 0.5);
+    const int pixels = static_cast<int>(std::lround(HowMuch / twipsPerPixel(ListBox)));
     const int width = std::max(pixels, ListBox.sizeHintForColumn(0));
     ListBox.item(0)->setSizeHint(QSize(width, ListBox.sizeHintForRow(0)));
 }

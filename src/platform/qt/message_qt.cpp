@@ -74,6 +74,7 @@ MessageAnswer QtMessageService::show(const MessageRequest& request)
     box.setText(boxText(request.text));
     const auto buttons = boxButtons(request.buttons);
     std::vector<QAbstractButton*> made;
+    made.reserve(buttons.size());
     for (const auto& [standard, answer] : buttons)
         made.push_back(box.addButton(standard));
     const std::size_t chosen = request.defaultButton >= 1 && std::size_t(request.defaultButton) <= made.size()

@@ -58,7 +58,7 @@ PrinterIdentity QtPrinterService::defaultPrinter()
     }
     if (chosen == nullptr)
         chosen = fallback;
-    const PrinterIdentity answer = chosen != nullptr ? systemPrinter(*chosen) : pdfPrinter();
+    PrinterIdentity answer = chosen != nullptr ? systemPrinter(*chosen) : pdfPrinter();
     // Said once a session: the chosen printer is gone, or a print system that
     // is there cannot be reached.
     if (!m_noted && !m_chosen.empty() && answer.name != m_chosen) {
