@@ -150,7 +150,7 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
             if (tied != 0 && tied <= source.RecordCount)
                 r = tied;
             int32_t wraps = 0;
-            PrintSourceRecord(r, Area, ContentsPage, mode, wraps);
+            PrintSourceRecord(r, Area, ContentsPage, mode, wraps, DriverPageBreaks());
             if (PrintAborted())
                 break;
             if (entry.PrintedPage > 0)

@@ -39,7 +39,6 @@ protected:
         settings.FormatOptions[Print].ConnectControls = false;
         settings.FormatOptions[Print].Separator = false;
         output::Printing() = output::PrintShared{};
-        output::InstallPrintHooks();
         documents::FileSet().clear();
         documents::FileSet().yFile.push_back("/src/MAIN.BAS");
         documents::FileSet().CurrentFile = 1;
@@ -245,7 +244,6 @@ TEST_F(PrintDriverTest, ProcedureBreaks)
         SCOPED_TRACE(row.name);
         printer.script.clear();
         output::Printing() = output::PrintShared{};
-        output::InstallPrintHooks();
         pageArea(12240, 15840, documents::Margins{720, 1440, 720, 720}, row.columns, 720);
         format(Print).ProcSkip = row.procSkip;
         procedures(3, 4);
