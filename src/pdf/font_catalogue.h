@@ -64,6 +64,9 @@ private:
     std::map<std::string, std::vector<FaceFile>> m_faces;         // by family
     std::map<std::string, std::vector<FaceFile>> m_type1Faces;    // by family: the Type 1 files
     std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_open;  // by file and index
+    // The Type 1 twins of a family by style (weight, slant), all begun when
+    // the family's first face is asked for.
+    std::map<std::string, std::map<std::pair<int, int>, std::shared_ptr<Type1Twin>>> m_twins;
     std::map<std::string, std::string> m_substitutes;
     std::map<std::string, bool> m_clean;
     std::map<std::pair<char32_t, int>, std::shared_ptr<Face>> m_fallbacks;

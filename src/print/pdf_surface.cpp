@@ -162,6 +162,7 @@ struct PdfSurface::State {
     long long documentTime = 0;
     int page = 1;
     std::vector<std::string> cleanedFolders;
+    std::vector<std::string> unsyncedFolders;  // renamed into, not yet synced
     std::unique_ptr<pdf::PdfFile> single;  // the one file of every document
     long long singleTime = 0;
 
@@ -403,7 +404,17 @@ void PdfSurface::setPaper(double width, double height)
     s.paperHeight = given ? height : metric ? A4Height : LetterHeight;
 }
 
-PdfSurface::~PdfSurface() = default;
+PdfSurface::~PdfSurface()
+{
+    syncFolders();
+}
+
+void PdfSurface::syncFolders()
+{
+    for (const std::string& folder : m_state->unsyncedFolders)
+        pdf::SyncFolder(folder);
+    m_state->unsyncedFolders.clear();
+}
 
 void PdfSurface::setOutputPath(const std::string& finalPath)
 {
@@ -662,7 +673,10 @@ void PdfSurface::endDocument()
     info.title = s.documentName;
     info.producer = s.producer();
     info.created = s.documentTime;
-    pdf::WriteFileWhole(s.documentFile, file.finish(info));
+    pdf::WriteFileWhole(s.documentFile, file.finish(info), false);
+    const std::string folder = folderOf(s.documentFile);
+    if (std::find(s.unsyncedFolders.begin(), s.unsyncedFolders.end(), folder) == s.unsyncedFolders.end())
+        s.unsyncedFolders.push_back(folder);
     s.lastDocument = s.documentFile;
 }
 
