@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 namespace lumbra::pdf {
 
@@ -64,10 +66,30 @@ const File* closest(const std::vector<File>& faces, bool bold, bool italic)
     return best;
 }
 
+std::future<void>& startup()
+{
+    static std::future<void> started;
+    return started;
+}
+
 }  // namespace
+
+void FontCatalogue::prepare()
+{
+    std::future<void>& started = startup();
+    if (started.valid())
+        return;
+    try {
+        started = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the catalogue starts fontconfig itself.
+    }
+}
 
 FontCatalogue::FontCatalogue()
 {
+    if (std::future<void>& started = startup(); started.valid())
+        started.get();
     FcInit();
 }
 

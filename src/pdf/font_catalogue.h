@@ -31,6 +31,10 @@ public:
 
     // The one catalogue of the process, made on first use.
     static FontCatalogue& shared();
+    // Begins fontconfig's start-up (its configuration files and caches) on a
+    // thread of its own, so that it overlaps what the program does before its
+    // first font; the first catalogue waits for it.
+    static void prepare();
 
     // Every family, sorted without regard to case.
     const std::vector<std::string>& families();

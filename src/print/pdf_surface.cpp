@@ -129,7 +129,13 @@ struct Measures {
 
 struct PdfSurface::State {
     Options options;
-    pdf::FontCatalogue* catalogue = nullptr;
+    pdf::FontCatalogue* fonts = nullptr;  // taken on first use: fontconfig may still be starting
+    pdf::FontCatalogue& catalogue()
+    {
+        if (fonts == nullptr)
+            fonts = options.fonts != nullptr ? options.fonts : &pdf::FontCatalogue::shared();
+        return *fonts;
+    }
     double paperWidth = A4Width;
     double paperHeight = A4Height;
 
@@ -203,7 +209,7 @@ Measures& PdfSurface::State::measure()
         measures.erase(measures.begin());
     auto made = std::make_shared<Measures>();
     made->key = font;
-    made->choice = catalogue->face(font.name, font.bold, font.italic);
+    made->choice = catalogue().face(font.name, font.bold, font.italic);
     made->pixelSize = std::max(1, static_cast<int>(std::lround(font.size * PixelsPerPoint)));
     if (made->choice.face != nullptr) {
         const pdf::FaceMetrics& m = made->choice.face->metrics();
@@ -238,7 +244,7 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
         // the face's own missing-glyph box.
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
         if (!control && face->glyphFor(c) == 0) {
-            std::shared_ptr<pdf::Face> fallback = catalogue->fallbackFor(c, measured.key.bold, measured.key.italic);
+            std::shared_ptr<pdf::Face> fallback = catalogue().fallbackFor(c, measured.key.bold, measured.key.italic);
             if (fallback != nullptr) {
                 face = fallback;
                 fakeBold = measured.key.bold && !face->isBold();
@@ -390,7 +396,6 @@ PdfSurface::PdfSurface(Options options) : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
     s.options = std::move(options);
-    s.catalogue = s.options.fonts != nullptr ? s.options.fonts : &pdf::FontCatalogue::shared();
     setPaper(s.options.paperWidth, s.options.paperHeight);
     s.font.name = "Courier";
 }
@@ -729,7 +734,7 @@ float PdfSurface::scaleHeight() const
 
 std::vector<std::string> PdfSurface::fonts() const
 {
-    return m_state->catalogue->families();
+    return m_state->catalogue().families();
 }
 
 void PdfSurface::setPageKind(output::PageKind kind)
