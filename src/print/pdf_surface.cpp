@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 
 namespace lumbra::print {
@@ -105,6 +108,11 @@ struct Segment {
     int64_t width64 = 0;
 };
 
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
+
 // A text as measured and as drawn: the same glyphs.
 struct Shaped {
     std::vector<Segment> segments;
@@ -124,7 +132,8 @@ struct Measures {
     int64_t leading64 = 0;
     int64_t underline64 = 64;
     int64_t thickness64 = 64;
-    std::unordered_map<std::string, std::shared_ptr<const Shaped>> shaped;  // by source bytes
+    // By source bytes, looked up without a copy of them.
+    std::unordered_map<std::string, std::shared_ptr<const Shaped>, BytesHash, std::equal_to<>> shaped;
 };
 
 struct PdfSurface::State {
@@ -169,6 +178,7 @@ struct PdfSurface::State {
     int page = 1;
     std::vector<std::string> cleanedFolders;
     std::vector<std::string> unsyncedFolders;  // renamed into, not yet synced
+    std::future<void> syncing;                 // the folders being synced meanwhile
     std::unique_ptr<pdf::PdfFile> single;  // the one file of every document
     long long singleTime = 0;
 
@@ -273,8 +283,7 @@ const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured
         for (const std::shared_ptr<Measures>& font : measures)
             font->shaped.clear();
     }
-    const std::string key(bytes);
-    const auto known = measured.shaped.find(key);
+    const auto known = measured.shaped.find(bytes);
     if (known != measured.shaped.end())
         return known->second;
     if (measured.shaped.size() >= MaxTextsMeasured)
@@ -283,7 +292,7 @@ const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured
     made->segments = segments(measured, decode(bytes));
     for (const Segment& piece : made->segments)
         made->width64 += piece.width64;
-    return measured.shaped.emplace(key, std::move(made)).first->second;
+    return measured.shaped.emplace(std::string(bytes), std::move(made)).first->second;
 }
 
 void PdfSurface::State::beginDocument()
@@ -412,13 +421,28 @@ void PdfSurface::setPaper(double width, double height)
 PdfSurface::~PdfSurface()
 {
     syncFolders();
+    if (m_state->syncing.valid())
+        m_state->syncing.wait();
 }
 
 void PdfSurface::syncFolders()
 {
-    for (const std::string& folder : m_state->unsyncedFolders)
-        pdf::SyncFolder(folder);
-    m_state->unsyncedFolders.clear();
+    State& s = *m_state;
+    if (s.syncing.valid())
+        s.syncing.wait();
+    if (s.unsyncedFolders.empty())
+        return;
+    const auto sync = [folders = std::move(s.unsyncedFolders)] {
+        for (const std::string& folder : folders)
+            pdf::SyncFolder(folder);
+    };
+    s.unsyncedFolders.clear();
+    // What the program does until the surface goes overlaps the wait for the disk.
+    try {
+        s.syncing = std::async(std::launch::async, sync);
+    } catch (const std::system_error&) {
+        sync();
+    }
 }
 
 void PdfSurface::setOutputPath(const std::string& finalPath)

@@ -54,8 +54,9 @@ public:
     // (ignored with singleFile). Holds for one document.
     void setOutputPath(const std::string& finalPath);
     // Syncs, once each, the folders that documents were renamed into since the
-    // last call (one folder sync a run, not one a document); the destructor
-    // calls it too.
+    // last call (one folder sync a job, not one a document), on a thread that
+    // the next call and the destructor wait for: the documents are durable
+    // under their names once the surface is gone.
     void syncFolders();
     // Single-file mode: writes every ended document into Options::singleFile.
     // Nothing is written when no document was ended. Throws 482.
