@@ -223,6 +223,14 @@ std::string_view SourceFile::readLine(size_t maxLength)
     return std::string_view(m_bytes).substr(start, end - start);
 }
 
+void SourceFile::readToEnd()
+{
+    while (readMore()) {
+    }
+    if (m_error != 0)
+        throwReadError();
+}
+
 LineEnding SourceFile::firstLineEnding() const
 {
     const size_t end = findLineEnd(m_bytes, 0);

@@ -4,6 +4,7 @@
 #include "engine/project_members.h"
 #include "engine/state.h"
 #include "engine/text_check.h"
+#include "platform/safe_file.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -57,10 +58,11 @@ const char* const HelpText =
     "                      file whose indentation would change; the exit status\n"
     "                      is 0 when none would, 1 when one would, 2 on errors\n"
     "  --in-place          with --text: rewrite each file whose text would change\n"
-    "                      (through a temporary file and a rename, the mode kept);\n"
-    "                      a file that could not be read whole, or is read-only,\n"
-    "                      is left as it is;\n"
-    "                      a project's member files are rewritten, never the project\n"
+    "                      (through a temporary file and a rename, the mode kept;\n"
+    "                      in place where the file has other hard links); a file\n"
+    "                      that could not be read whole, holds binary data or is\n"
+    "                      read-only is left as it is; a project's member files\n"
+    "                      are rewritten, never a project file\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -319,17 +321,8 @@ OutputFile::~OutputFile()
 
 bool OutputFile::writeAll(const char* data, size_t size)
 {
-    while (size > 0 && m_error == 0) {
-        const ssize_t written = ::write(m_fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            m_error = written < 0 ? errno : EIO;
-            break;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (m_error == 0 && !platform::writeAll(m_fd, data, size))
+        m_error = errno;
     return m_error == 0;
 }
 
