@@ -131,14 +131,12 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
             LmbbCloseAllFiles(host);
         if (projectChosen)
             files.ProjectOpen = true;
+        FileNameIndex open(files);
         for (size_t i = 1; i < chosen.size(); ++i) {
-            if (chosen[i].empty())
+            if (chosen[i].empty() || open.find(chosen[i]) != 0)
                 continue;
-            int16_t which = 0;
-            FindFileName(chosen[i], which);
-            if (which > files.UBound())
-                files.yFile.push_back(chosen[i]);
-            support::Status = 0;
+            files.yFile.push_back(chosen[i]);
+            open.add(chosen[i], files.UBound());
         }
         if (files.ProjectOpen)
             host.parseProjectFile();
@@ -236,6 +234,29 @@ void FindFileName(const std::string& FileName, int16_t& Which)
     }
     Which = static_cast<int16_t>(files.UBound() + 1);
     support::Status = support::StatusNotFound;
+}
+
+FileNameIndex::FileNameIndex(const FileSetShared& files, int16_t from)
+{
+    for (int16_t i = std::max<int16_t>(from, 1); i <= files.UBound(); ++i)
+        add(files.yFile[static_cast<size_t>(i)], i);
+}
+
+int16_t FileNameIndex::find(const std::string& name) const
+{
+    if (name.empty())
+        return 0;
+    auto found = m_byPath.find(name);
+    if (found == m_byPath.end())
+        found = m_byPath.find(canonicalName(name));
+    return found == m_byPath.end() ? 0 : found->second;
+}
+
+void FileNameIndex::add(const std::string& name, int16_t index)
+{
+    // The first entry a path reaches is the one found, as FindFileName finds it.
+    m_byPath.try_emplace(name, index);
+    m_byPath.try_emplace(canonicalName(name), index);
 }
 
 void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumbra::documents {
@@ -59,6 +60,21 @@ void AddFilesToProcess(AppHost& host, std::vector<std::string> Files);
 // Which = the index of FileName in yFile. Empty name: 0; not found: UBound + 1;
 // both with Status = StatusNotFound.
 void FindFileName(const std::string& FileName, int16_t& Which);
+// FindFileName for adding many names at once: every name is made canonical
+// once, not once for each name looked up, so adding is linear in the names.
+// It knows the entries of yFile from index `from` on when made, and those
+// added through add().
+class FileNameIndex {
+public:
+    explicit FileNameIndex(const FileSetShared& files, int16_t from = 1);
+    // The index of the entry that name reaches; 0 when none.
+    int16_t find(const std::string& name) const;
+    void add(const std::string& name, int16_t index);
+
+private:
+    std::unordered_map<std::string, int16_t> m_byPath;  // canonical paths, and the names as given
+};
+
 // Which = the index of the file a File-menu item ("3. /home/a/MAIN.BAS") names;
 // a name that is not open is a program error.
 void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which);

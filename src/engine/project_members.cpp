@@ -45,31 +45,14 @@ std::string extensionOf(std::string_view name)
     return dot == std::string_view::npos ? std::string() : upper(std::string(last.substr(dot)));
 }
 
-// The entry of folder called part: the exact spelling when it exists, else the
-// first (by name) whose name matches without regard to case, else folder / part.
-fs::path findInFolder(const fs::path& folder, const fs::path& part)
-{
-    fs::path exact = folder / part;
-    std::error_code ec;
-    if (fs::exists(exact, ec) || part == "." || part == "..")
-        return exact;
-    const std::string wanted = upper(part.string());
-    fs::path found;
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        const fs::path name = entry.path().filename();
-        if (upper(name.string()) == wanted && (found.empty() || name < found))
-            found = name;
-    }
-    return found.empty() ? exact : folder / found;
-}
-
 std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& lines)
 {
     std::vector<std::string> members;
+    ProjectMemberResolver resolver(projectFile);
     while (!lines.atEnd()) {
         const ProjectLine line = ClassifyProjectLine(lines.readLine());
         if (line.Kind == ProjectLineKind::CodeForm)
-            members.push_back(ResolveProjectMember(projectFile, line.Member));
+            members.push_back(resolver.resolve(line.Member));
     }
     return members;
 }
@@ -109,21 +92,50 @@ ProjectLine ClassifyProjectLine(std::string_view line)
 
 std::string ResolveProjectMember(const std::string& projectFile, const std::string& name)
 {
+    return ProjectMemberResolver(projectFile).resolve(name);
+}
+
+ProjectMemberResolver::ProjectMemberResolver(const std::string& projectFile)
+    : m_folder(fs::path(projectFile).parent_path())
+{
+}
+
+fs::path ProjectMemberResolver::findInFolder(const fs::path& folder, const fs::path& part)
+{
+    fs::path exact = folder / part;
+    std::error_code ec;
+    if (fs::exists(exact, ec) || part == "." || part == "..")
+        return exact;
+    auto [read, isNew] = m_entries.try_emplace(folder);
+    std::map<std::string, fs::path>& names = read->second;
+    if (isNew) {
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+            fs::path name = entry.path().filename();
+            auto [at, added] = names.try_emplace(upper(name.string()), name);
+            if (!added && name < at->second)
+                at->second = std::move(name);
+        }
+    }
+    const auto found = names.find(upper(part.string()));
+    return found == names.end() ? exact : folder / found->second;
+}
+
+std::string ProjectMemberResolver::resolve(const std::string& name)
+{
     std::string written = name;
     std::replace(written.begin(), written.end(), '\\', '/');
-    const fs::path folder = fs::path(projectFile).parent_path();
     const bool drive = written.size() > 2 && written[1] == ':' && written[2] == '/';
     std::error_code ec;
     fs::path result;
     if (!drive) {
         const fs::path path(written);
-        result = path.is_absolute() ? fs::path("/") : folder;
+        result = path.is_absolute() ? fs::path("/") : m_folder;
         for (const auto& part : path.relative_path())
             result = findInFolder(result, part);
         if (fs::exists(result, ec))
             return result.string();
     }
-    const fs::path beside = findInFolder(folder, fs::path(written).filename());
+    const fs::path beside = findInFolder(m_folder, fs::path(written).filename());
     return (drive || fs::exists(beside, ec) ? beside : result).string();
 }
 
