@@ -314,22 +314,6 @@ void LmbbCloseAllFiles(AppHost& host)
     host.setRecordLabel("Record:");
 }
 
-void cmdFileNext_Click(AppHost& host)
-{
-    const FileSetShared& files = FileSet();
-    if (files.CurrentFile < files.UBound())
-        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile + 1));
-    host.enableControls();
-}
-
-void cmdFilePrev_Click(AppHost& host)
-{
-    const FileSetShared& files = FileSet();
-    if (files.CurrentFile > 1)
-        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile - 1));
-    host.enableControls();
-}
-
 void mnuFilName_Click(AppHost& host, const std::string& MenuText)
 {
     int16_t which = 0;

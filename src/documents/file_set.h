@@ -85,9 +85,7 @@ bool IsProjectFileName(const std::string& name);
 void LmbbCloseFile(AppHost& host);
 void LmbbCloseAllFiles(AppHost& host);
 
-// The file buttons and the File menu's file items.
-void cmdFileNext_Click(AppHost& host);
-void cmdFilePrev_Click(AppHost& host);
+// A File-menu file item.
 void mnuFilName_Click(AppHost& host, const std::string& MenuText);
 
 }  // namespace lumbra::documents

@@ -54,18 +54,6 @@ void BabInitFile(SourceStore& store, const std::string& dialect)
     Bab.File = FileAnalysis{};
 }
 
-void BabInitRecord(Record& record)
-{
-    requireInit();
-    record = Record{};
-}
-
-void BabInitStatement(Statement& statement)
-{
-    requireInit();
-    statement = Statement{};
-}
-
 void BabInitToken(Token& token)
 {
     requireInit();

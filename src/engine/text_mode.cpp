@@ -283,16 +283,6 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
 
 }  // namespace
 
-bool ReindentText(std::string bytes, const std::string& dialect, std::string& text)
-{
-    SourceFile file = SourceFile::fromBytes(std::move(bytes));
-    std::ostringstream out;
-    SourceStore store;
-    const bool complete = ReindentSource(file, dialect, store, out);
-    text = std::move(out).str();
-    return complete;
-}
-
 namespace {
 
 // Every write checked, the last one too: a cut output is never a success.

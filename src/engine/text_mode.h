@@ -70,12 +70,6 @@ bool IsProjectFileName(const std::string& path);
 // be initialised.
 bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out);
 
-// The re-indented text of source bytes read in dialect "3" or "4", as --text
-// writes it. The engine must be initialised. Returns false when reading
-// stopped at a record that could not be read (shown as a message): the text
-// then holds the records before it.
-bool ReindentText(std::string bytes, const std::string& dialect, std::string& text);
-
 // The text of one file re-indented, as --text writes it; used by the tests and
 // the benchmarks. Reading errors are reported on err; returns false after one.
 bool WriteReindented(const std::string& path, const std::string& dialectChoice, std::ostream& out, std::ostream& err);

@@ -29,7 +29,6 @@ public:
 
     QPrinter& printer() { return m_printer; }
     bool isPdf() const { return !m_pdfFolder.isEmpty(); }
-    // The file the current (or next) PDF document is written to.
     // The file the current (or next) PDF document becomes once it is ended.
     QString outputFileName() const { return m_finalFile; }
 
