@@ -6,6 +6,7 @@
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "engine/validation.h"
+#include "platform/ascii.h"
 #include "platform/file_dialog.h"
 #include "platform/services.h"
 #include "support/logging.h"
@@ -13,7 +14,6 @@
 #include "support/status.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -22,13 +22,6 @@ namespace lumbra::documents {
 using support::Log;
 
 namespace {
-
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // "*.BAS;*.TXT" from the packed three-character entries "BASTXT".
 std::string patternList(const std::string& packed)
@@ -156,17 +149,23 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
 
 }  // namespace
 
+std::string FileNameOnly(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 bool IsProjectFileName(const std::string& name)
 {
     const size_t dot = name.find_last_of('.');
     const size_t slash = name.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return false;
-    std::string extension = upperCased(name.substr(dot, 4));
+    std::string extension = platform::upperAscii(std::string_view(name).substr(dot, 4));
     extension.resize(4, ' ');
     const std::string& packed = Settings().FileExtProject;
     for (size_t at = 0; at + 3 <= packed.size(); at += 3)
-        if (upperCased("." + packed.substr(at, 3)) == extension)
+        if (platform::upperAscii("." + packed.substr(at, 3)) == extension)
             return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/ascii.h"
 #include "platform/printer.h"
 #include "support/code_page.h"
 #include "support/global.h"
@@ -98,10 +99,7 @@ void readDialect()
         dialect.DefaultDialect = "3";
         store("Dialect", "Default", dialect.DefaultDialect);
     }
-    std::string detect = textRead("Dialect", "Detect", "Auto");
-    for (char& c : detect)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dialect.AutoDetect = detect == "AUTO";
+    dialect.AutoDetect = platform::equalsIgnoringCase(textRead("Dialect", "Detect", "Auto"), "AUTO");
 }
 
 std::string readExtensions(const char* key, const char* defaultExtension)

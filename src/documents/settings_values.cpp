@@ -1,5 +1,7 @@
 #include "documents/settings_values.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -113,10 +115,7 @@ std::string packExtensions(const std::vector<std::string>& words)
 {
     std::string packed;
     for (const std::string& word : words) {
-        std::string three = (word + "  ").substr(0, 3);
-        std::transform(three.begin(), three.end(), three.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        packed += three;
+        packed += platform::upperAscii((word + "  ").substr(0, 3));
     }
     return packed;
 }

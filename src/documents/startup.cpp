@@ -99,13 +99,6 @@ void trapped(Body&& body)
     }
 }
 
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 AppHost* CurrentHost()
@@ -147,8 +140,7 @@ std::string CommandLineFileProblem(const std::string& name)
 
 std::string MainWindowCaption(const std::string& fileName)
 {
-    const std::size_t cut = fileName.find_last_of("\\/");
-    return std::string(ApplicationTitle) + " - " + (cut == std::string::npos ? fileName : fileName.substr(cut + 1));
+    return std::string(ApplicationTitle) + " - " + FileNameOnly(fileName);
 }
 
 namespace {
@@ -262,11 +254,6 @@ int ProcessCommandLine(AppHost& host)
     host.disableControls();
     host.setBusyPointer(true);
 
-    std::vector<std::string> projectExtensions;
-    const std::string& packed = Settings().FileExtProject;
-    for (std::size_t at = 0; at + 3 <= packed.size(); at += 3)
-        projectExtensions.push_back("." + packed.substr(at, 3));
-
     bool allPrinted = true;
     FileSetShared& files = FileSet();
     for (const std::string& word : platform::services().program.arguments) {
@@ -286,21 +273,13 @@ int ProcessCommandLine(AppHost& host)
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
         files.yFile.push_back(error ? word : full.string());
-        const std::size_t dot = word.find_last_of('.');
-        const std::size_t slash = word.find_last_of('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            std::string extension = upperCased(word.substr(dot));
-            extension.resize(4, ' ');
-            files.ProjectOpen = false;
-            for (const std::string& project : projectExtensions)
-                files.ProjectOpen = files.ProjectOpen || project == extension;
-            if (files.ProjectOpen) {
-                Project().RefusedFiles = 0;
-                host.parseProjectFile();
-                // Members that cannot be printed fail the run, as missing names do.
-                if (files.UBound() == 0 || Project().RefusedFiles > 0)
-                    allPrinted = false;
-            }
+        files.ProjectOpen = IsProjectFileName(word);
+        if (files.ProjectOpen) {
+            Project().RefusedFiles = 0;
+            host.parseProjectFile();
+            // Members that cannot be printed fail the run, as missing names do.
+            if (files.UBound() == 0 || Project().RefusedFiles > 0)
+                allPrinted = false;
         }
         for (int16_t J = 1; J <= files.UBound(); ++J) {
             host.showPrintStatus("Reading...");

@@ -1,6 +1,7 @@
 #include "engine/project_members.h"
 
 #include "engine/sourcefile.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,22 +12,7 @@ namespace lumbra::engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    return text;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+using platform::trimmed;
 
 std::string unquoted(std::string_view name)
 {
@@ -42,7 +28,7 @@ std::string extensionOf(std::string_view name)
     const size_t slash = name.find_last_of("/\\");
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const size_t dot = last.find_last_of('.');
-    return dot == std::string_view::npos ? std::string() : upper(std::string(last.substr(dot)));
+    return dot == std::string_view::npos ? std::string() : platform::upperAscii(last.substr(dot));
 }
 
 std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& lines)
@@ -66,7 +52,7 @@ ProjectLine ClassifyProjectLine(std::string_view line)
     result.Text = std::string(text);
     const size_t equals = text.find('=');
     if (equals != std::string_view::npos) {
-        const std::string key = upper(std::string(trimmed(text.substr(0, equals))));
+        const std::string key = platform::upperAscii(trimmed(text.substr(0, equals)));
         if (key != "FORM" && key != "MODULE" && key != "CLASS")
             return result;
         std::string_view value = trimmed(text.substr(equals + 1));
@@ -111,12 +97,12 @@ fs::path ProjectMemberResolver::findInFolder(const fs::path& folder, const fs::p
     if (isNew) {
         for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
             fs::path name = entry.path().filename();
-            auto [at, added] = names.try_emplace(upper(name.string()), name);
+            auto [at, added] = names.try_emplace(platform::upperAscii(name.string()), name);
             if (!added && name < at->second)
                 at->second = std::move(name);
         }
     }
-    const auto found = names.find(upper(part.string()));
+    const auto found = names.find(platform::upperAscii(part.string()));
     return found == names.end() ? exact : folder / found->second;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/project_members.h"
 #include "engine/state.h"
 #include "engine/text_check.h"
+#include "platform/ascii.h"
 #include "platform/safe_file.h"
 #include "platform/services.h"
 #include "support/status.h"
@@ -137,13 +138,6 @@ private:
     bool m_previous;
 };
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    return text;
-}
-
 void reportFileError(const std::string& path, const SourceFileError& error, std::ostream& err)
 {
     err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
@@ -232,7 +226,7 @@ std::string TextDialect(SourceFile& file, const std::string& forced)
 
 bool IsProjectFileName(const std::string& path)
 {
-    const std::string ext = upper(std::filesystem::path(path).extension().string());
+    const std::string ext = platform::upperAscii(std::filesystem::path(path).extension().string());
     return ext == ".MAK" || ext == ".VBP";
 }
 

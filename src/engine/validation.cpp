@@ -2,6 +2,7 @@
 
 #include "engine/sourcefile.h"
 #include "engine/state.h"
+#include "platform/ascii.h"
 #include "support/logging.h"
 #include "support/messages.h"
 #include "support/status.h"
@@ -13,33 +14,10 @@ namespace lumbra::engine {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using platform::trimmed;
 using support::LineBreak;
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string upperText(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
 
 bool isRetryable(int number)
 {
@@ -110,7 +88,7 @@ bool isSourceWord(const std::string& word)
 std::string dialectOf(const std::string& first, const std::vector<std::string>& words)
 {
     const size_t count = words.size() - 1;
-    if (first == "ATTRIBUTE" && count == 4 && upperText(words[2]) == "VB_NAME" && words[3] == "=")
+    if (first == "ATTRIBUTE" && count == 4 && platform::upperAscii(words[2]) == "VB_NAME" && words[3] == "=")
         return "4";
     if (first == "VERSION" && count == 2) {
         if (words[2] == "2.00")
@@ -118,7 +96,7 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
         if (words[2] == "4.00")
             return "4";
     }
-    if (first == "VERSION" && count == 3 && upperText(words[3]) == "CLASS")
+    if (first == "VERSION" && count == 3 && platform::upperAscii(words[3]) == "CLASS")
         return "4";
     return "?";
 }
@@ -133,7 +111,7 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
     std::string_view line;
     while (!file.atEnd()) {
         line = file.readLine(static_cast<size_t>(MaxRecordLength));
-        if (!trimmed(line).empty())
+        if (!trimmed(line, " \t\r\n").empty())
             break;
     }
     if (static_cast<int32_t>(line.size()) > MaxRecordLength || line.find('\0') != std::string_view::npos ||
@@ -142,8 +120,8 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
         return;
     }
     std::vector<std::string> words;
-    support::StbExtractAllWords(trimmed(line), words);
-    const std::string first = upperText(words[1]);
+    support::StbExtractAllWords(trimmed(line, " \t\r\n"), words);
+    const std::string first = platform::upperAscii(words[1]);
     if (!first.empty() && first[0] == '\'') {
         // a comment: Basic source of no particular dialect
     } else if (first == "ATTRIBUTE" || first == "VERSION") {
@@ -167,7 +145,7 @@ void BabValidateFile(const std::string& fileName, std::string& dialect)
     support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
     if (!Bab.Initialized)
         support::RaiseStatus(support::StatusNotInitialized);
-    if (trimmed(fileName).empty())
+    if (trimmed(fileName, " \t\r\n").empty())
         support::RaiseStatus(support::StatusInvalidArgument, 1);
     dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
     withRetry(fileName, [&] {
@@ -194,7 +172,7 @@ void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride)
     support::TraceScope trace(support::Log.LogTracePackage, "ValidateVBSourceFile");
     for (size_t i = 1; i < files.size(); ++i) {
         std::string& name = files[i];
-        if (trimmed(name).empty())
+        if (trimmed(name, " \t\r\n").empty())
             continue;
         std::string dialect;
         support::Status = 0;

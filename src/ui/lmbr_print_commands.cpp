@@ -117,7 +117,7 @@ void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& fin
     output::PageArea area = output::WorkingArea();
     const std::string& name = files.yFile[static_cast<size_t>(files.CurrentFile)];
     PrintJob job(host, finished);
-    output::BeginPrintDocument(name.substr(name.find_last_of("/\\") + 1) + ".contents");
+    output::BeginPrintDocument(name, ".contents");
     readToEnd(host);
     if (!output::PrintAborted())
         output::PrintProcContentsOneFile(area, true);
@@ -135,7 +135,7 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
     {
         PrintJob job(host, finished);
         const std::string& name = files.yFile[1];
-        output::BeginPrintDocument(name.substr(name.find_last_of("/\\") + 1) + ".contents");
+        output::BeginPrintDocument(name, ".contents");
         output::PrintProcContentsProject(area);
         output::EndPrintDocument();
     }
