@@ -1,5 +1,6 @@
 #include "engine/sourcefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,9 @@ namespace lumbra::engine {
 namespace {
 
 constexpr size_t ReadPiece = 64 * 1024;
+// Room made at opening for a regular file's bytes, so that they are read in
+// one piece and never moved; a larger file grows piece by piece from there.
+constexpr size_t LargestReservation = 8 * 1024 * 1024;
 
 LineEnding endingAt(const std::string& bytes, size_t pos)
 {
@@ -125,6 +129,8 @@ SourceFile SourceFile::open(const std::string& path)
     file.m_name = path;
     file.m_fd = fd;
     file.m_size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // One piece more than the size, for the read that finds the end.
+    file.m_bytes.reserve(std::min(file.m_size, LargestReservation) + ReadPiece);
     file.lookAhead();
     if (file.m_error != 0)
         file.throwReadError();
@@ -150,10 +156,12 @@ bool SourceFile::readMore()
     if (m_fd < 0)
         return false;
     const size_t before = m_bytes.size();
-    m_bytes.resize(before + ReadPiece);
+    // The room reserved at opening is filled first: the bytes are never moved to grow.
+    const size_t piece = std::max(ReadPiece, m_bytes.capacity() - before);
+    m_bytes.resize(before + piece);
     ssize_t got = 0;
     do
-        got = ::read(m_fd, m_bytes.data() + before, ReadPiece);
+        got = ::read(m_fd, m_bytes.data() + before, piece);
     while (got < 0 && errno == EINTR);
     m_bytes.resize(before + (got > 0 ? static_cast<size_t>(got) : 0));
     if (got > 0)
