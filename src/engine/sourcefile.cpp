@@ -27,12 +27,22 @@ LineEnding endingAt(const std::string& bytes, size_t pos)
     return bytes[pos] == '\n' ? LineEnding::Lf : LineEnding::None;
 }
 
-// The first CR or LF at or after pos; npos when none.
+// The first CR or LF at or after pos; npos when none. Searched with memchr a
+// window at a time, so that a file without one of the two is not searched to
+// its end for every line.
 size_t findLineEnd(const std::string& bytes, size_t pos)
 {
-    for (; pos < bytes.size(); ++pos) {
-        if (bytes[pos] == '\r' || bytes[pos] == '\n')
-            return pos;
+    constexpr size_t Window = 256;
+    const char* data = bytes.data();
+    while (pos < bytes.size()) {
+        const size_t size = std::min(Window, bytes.size() - pos);
+        const auto* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size));
+        const size_t limit = lf != nullptr ? static_cast<size_t>(lf - data) - pos : size;
+        if (const auto* cr = static_cast<const char*>(std::memchr(data + pos, '\r', limit)))
+            return static_cast<size_t>(cr - data);
+        if (lf != nullptr)
+            return static_cast<size_t>(lf - data);
+        pos += size;
     }
     return std::string::npos;
 }
@@ -129,8 +139,8 @@ SourceFile SourceFile::open(const std::string& path)
     file.m_name = path;
     file.m_fd = fd;
     file.m_size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // One piece more than the size, for the read that finds the end.
-    file.m_bytes.reserve(std::min(file.m_size, LargestReservation) + ReadPiece);
+    // One byte more than the size, for the read that finds the end.
+    file.m_bytes.reserve(std::min(file.m_size, LargestReservation) + 1);
     file.lookAhead();
     if (file.m_error != 0)
         file.throwReadError();
@@ -156,8 +166,10 @@ bool SourceFile::readMore()
     if (m_fd < 0)
         return false;
     const size_t before = m_bytes.size();
-    // The room reserved at opening is filled first: the bytes are never moved to grow.
-    const size_t piece = std::max(ReadPiece, m_bytes.capacity() - before);
+    // The room reserved at opening is filled first, and the read that finds
+    // the end takes what is left of it: the bytes are never moved to grow.
+    const size_t room = m_bytes.capacity() - before;
+    const size_t piece = m_size > 0 && before >= m_size && room > 0 ? room : std::max(ReadPiece, room);
     m_bytes.resize(before + piece);
     ssize_t got = 0;
     do
