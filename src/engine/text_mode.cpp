@@ -177,27 +177,30 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
         line += " _";
 }
 
-// Writes the store's records, a few lines at a time, so that deep
-// indentation never builds the whole text in memory. False when out failed.
+// Writes the store's records line by line, each as soon as it is made, so
+// that deep indentation never builds the whole text in memory. False when out
+// failed. The lines go to out's buffer directly: a stream's checks for each
+// write cost more than making the line.
 bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out)
 {
-    constexpr size_t Chunk = 32 * 1024;
-    std::string lines;
-    const auto flush = [&] {
-        const bool written = static_cast<bool>(out.write(lines.data(), static_cast<std::streamsize>(lines.size())));
-        lines.clear();
-        return written;
-    };
+    std::streambuf* buffer = out.rdbuf();
+    if (!out || buffer == nullptr)
+        return false;
+    std::string line;
     for (int32_t r = 1; r <= store.RecordCount; ++r) {
         const Record& record = store.Records[r];
         if (isEndOfFileRecord(record) || store.Tokens[record.FirstToken].Class == TokenClass::Invalid)
             break;
-        appendRecord(store, record, lines);
-        lines += lineEnd;
-        if (lines.size() >= Chunk && !flush())
+        line.clear();
+        appendRecord(store, record, line);
+        line += lineEnd;
+        const auto size = static_cast<std::streamsize>(line.size());
+        if (buffer->sputn(line.data(), size) != size) {
+            out.setstate(std::ios::badbit);
             return false;
+        }
     }
-    return flush();
+    return true;
 }
 
 }  // namespace
