@@ -13,6 +13,7 @@ packages=(
     fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
     fonts-droid-fallback
     xvfb xauth poppler-utils
+    desktop-file-utils appstream man-db shared-mime-info libglib2.0-bin libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

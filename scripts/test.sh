@@ -12,6 +12,6 @@ fi
 [ "${CI:-}" = "true" ] && args+=(-DLUMBRA_WERROR=ON)
 bash scripts/setup.sh "$build" "${args[@]}"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0
+# Leak checking is set per test (tests/CMakeLists.txt): on for the programs without Qt.
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,5 +1,6 @@
 // The windowed program, loaded by lmbr only when a command line needs windows,
 // so that the modes without a window never load the GUI libraries.
+#include "config.h"
 #include "documents/settings_records.h"
 #include "documents/startup.h"
 #include "platform/qt/display_qt.h"
@@ -9,8 +10,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -27,13 +26,14 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 // Without a display nobody can see a window: command-line printing (any
-// command line at all, options alone included) then draws off screen. The
+// command line but --open, options alone included) then draws off screen. The
 // interactive program cannot run at all, nor on a platform that draws off
 // screen: nobody could answer its Open dialog.
-bool choosePlatform(const std::vector<std::string>& args)
+bool choosePlatform(const lumbra::platform::ProgramInfo& program)
 {
     using lumbra::platform::qt::StartPlatform;
-    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), !args.empty())) {
+    const bool prints = !program.arguments.empty() && !program.openFiles;
+    switch (lumbra::platform::qt::startPlatform(qgetenv("QT_QPA_PLATFORM").toStdString(), prints)) {
     case StartPlatform::AsChosen:
         return true;
     case StartPlatform::Offscreen:
@@ -51,16 +51,17 @@ bool choosePlatform(const std::vector<std::string>& args)
 
 extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!choosePlatform(args))
+    if (!choosePlatform(lumbra::platform::qt::programInfo(argc, argv)))
         return 2;
 
     qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumbra");
+    QApplication::setDesktopFileName(lumbra::config::DesktopId);
     // No display name: X11 and Wayland would append it to every caption, the
     // main window's "Lumbra for Visual Basic - MAIN.BAS" included.
     QApplication::setApplicationVersion(lumbra::documents::ApplicationVersion);
+    // Read again: QApplication has taken its own options (-platform NAME) off the command line.
     lumbra::platform::qt::QtServices services(lumbra::platform::qt::programInfo(argc, argv));
     lumbra::ui::LumbraApp program;
     return lumbra::documents::Main(program);

@@ -1,7 +1,8 @@
 // lmbr: the program's entry. The modes without a window (--text, --help,
 // --version) run here without loading Qt at all; every other command line
-// loads the windowed program (lmbr_gui.so beside the executable, or in
-// ../lib/lumbra/ in an installed layout) and hands over to it.
+// loads the windowed program (lmbr_gui.so beside the executable, or in the
+// installed module folder) and hands over to it.
+#include "config.h"
 #include "engine/text_mode.h"
 
 #include <dlfcn.h>
@@ -36,7 +37,8 @@ using GuiMain = int (*)(int, char**);
 int runWindowedProgram(const std::string& directory, int argc, char** argv)
 {
     std::string errors;
-    for (const std::string& candidate : {directory + "lmbr_gui.so", directory + "../lib/lumbra/lmbr_gui.so"}) {
+    const std::string installed = directory + lumbra::config::ModuleFolder + "/lmbr_gui.so";
+    for (const std::string& candidate : {directory + "lmbr_gui.so", installed}) {
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             errors += std::string("\n  ") + dlerror();

@@ -181,6 +181,7 @@ void GetListOfFilesFromCommonDialog(std::vector<std::string>& Files)
     platform::OpenDialogRequest request;
     request.title = "File(s) to Process";
     request.multipleFiles = true;
+    request.folder = settings.OpenFolder;
     const std::string all = form + ";" + code + ";" + project;
     request.filters = {{"VB files(" + all + ")", all},
                        {"Form files(" + form + ")", form},
@@ -193,6 +194,14 @@ void GetListOfFilesFromCommonDialog(std::vector<std::string>& Files)
     for (const std::string& name : dialog->getOpenFileNames(request))
         if (!name.empty())
             Files.push_back(name);
+    // The next Open starts where this one ended.
+    if (Files.size() > 1) {
+        const std::string folder = std::filesystem::path(Files.back()).parent_path().string();
+        if (!folder.empty() && folder != Settings().OpenFolder) {
+            Settings().OpenFolder = folder;
+            writeOpenFolder();
+        }
+    }
 }
 
 void LmbbGetFilesToProcess(AppHost& host)

@@ -319,6 +319,8 @@ void readStartupSettings(const StartupValues& values)
 
     SetPrinterValuesFromINIFile();
     readWindowRect(values);
+    // Like the other [General] keys, written when it is set, not at start-up.
+    support::IfbGetStringPrivate("General", "OpenFolder", "", settings.OpenFolder, fileName());
     support::IfbGetStringPrivate("Special", "VBLevel", "", settings.VBLevel, fileName());
 }
 

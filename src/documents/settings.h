@@ -90,6 +90,7 @@ void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MAN
 void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
 void writeChosenPrinter(const std::string& name);  // [General] Printer
 void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
+void writeOpenFolder();          // [General] OpenFolder
 
 // "Print." + PrinterName.
 std::string printerSection();

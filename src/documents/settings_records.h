@@ -3,6 +3,8 @@
 // and print code read them; the settings store (settings.h) loads and saves them.
 #pragma once
 
+#include "config.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -12,7 +14,7 @@ namespace lumbra::documents {
 
 inline constexpr const char* ApplicationShortName = "LMBR";  // names the settings, log and help files
 inline constexpr const char* ApplicationTitle = "Lumbra for Visual Basic";
-inline constexpr const char* ApplicationVersion = "2.1";
+inline constexpr const char* ApplicationVersion = LUMBRA_VERSION;
 
 // Output media: the index of every per-medium record.
 enum Medium : int { Display = 1, Print = 2 };
@@ -189,6 +191,9 @@ struct SettingsState {
     // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
     // empty means the user's documents folder.
     std::string PdfFolder;
+    // The folder the Open dialog starts in: that of the file last chosen in it
+    // ([General] OpenFolder); empty means the current folder.
+    std::string OpenFolder;
 
     bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
 };

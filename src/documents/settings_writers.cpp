@@ -162,4 +162,9 @@ void writePdfFolder()
     store(pdfPrinterSection(), "PdfFolder", Settings().PdfFolder);
 }
 
+void writeOpenFolder()
+{
+    store("General", "OpenFolder", Settings().OpenFolder);
+}
+
 }  // namespace lumbra::documents

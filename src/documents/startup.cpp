@@ -1,5 +1,6 @@
 #include "documents/startup.h"
 
+#include "config.h"
 #include "documents/app_state.h"
 #include "documents/error_report.h"
 #include "documents/file_set.h"
@@ -45,23 +46,23 @@ StartupModule startupModule;
 // The application's modules only announce themselves.
 void Lmbb1000Init()
 {
-    support::LobWrite("lmbb1000: Lumbra start-up and file driver 2.1");
+    support::LobWrite("lmbb1000: Lumbra start-up and file driver " LUMBRA_VERSION);
 }
 void Lmbb2000Init()
 {
-    support::LobWrite("lmbb2000: Lumbra file set, projects and reading driver 2.1");
+    support::LobWrite("lmbb2000: Lumbra file set, projects and reading driver " LUMBRA_VERSION);
 }
 void Lmbb3000Init()
 {
-    support::LobWrite("lmbb3000: Lumbra settings store and error report 2.1");
+    support::LobWrite("lmbb3000: Lumbra settings store and error report " LUMBRA_VERSION);
 }
 void Lmbb4000Init()
 {
-    support::LobWrite("lmbb4000: Lumbra layout, display and printing 2.1");
+    support::LobWrite("lmbb4000: Lumbra layout, display and printing " LUMBRA_VERSION);
 }
 void Lmbb5000Init()
 {
-    support::LobWrite("lmbb5000: Lumbra windows and dialogs 2.1");
+    support::LobWrite("lmbb5000: Lumbra windows and dialogs " LUMBRA_VERSION);
 }
 
 std::string shortDateToday()
@@ -111,7 +112,7 @@ std::string FindHelpFile(const std::string& programPath, const std::string& prog
     const std::string name = programPath + programName + ".html";
     if (fileExists(name))
         return name;
-    const std::string installed = programPath + "../share/lumbra/" + programName + ".html";
+    const std::string installed = programPath + config::DataFolder + "/" + programName + ".html";
     if (fileExists(installed))
         return std::filesystem::weakly_canonical(installed).string();
     return {};
@@ -144,6 +145,14 @@ std::string MainWindowCaption(const std::string& fileName)
 }
 
 namespace {
+
+// A name of the command line as headings show it: full, or as given when it has no full form.
+std::string commandLineFullName(const std::string& word)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
+    return error ? word : full.string();
+}
 
 // --codepage=N: a code page the program knows replaces the setting for this run.
 void applyCommandLineCodePage()
@@ -236,8 +245,12 @@ int Main(AppHost& host)
     int exitStatus = 0;
     trapped([&] {
         host.showMainWindow();
-        if (platform::services().program.arguments.empty()) {
+        const platform::ProgramInfo& program = platform::services().program;
+        if (program.arguments.empty()) {
             host.getFilesToProcess();
+            exitStatus = host.runEventLoop();
+        } else if (program.openFiles) {
+            OpenCommandLineFiles(host);
             exitStatus = host.runEventLoop();
         } else {
             exitStatus = ProcessCommandLine(host);
@@ -246,6 +259,21 @@ int Main(AppHost& host)
     });
     startupModule.host = nullptr;
     return exitStatus;
+}
+
+void OpenCommandLineFiles(AppHost& host)
+{
+    support::TraceScope trace(Log.LogTraceApp, "OpenCommandLineFiles");
+    std::vector<std::string> names(1);  // Files[1..], as the Open dialog gives them
+    for (const std::string& word : platform::services().program.arguments) {
+        if (!IsCommandLineFileName(word))
+            continue;
+        names.push_back(commandLineFullName(word));
+    }
+    if (names.size() == 1)
+        host.getFilesToProcess();
+    else
+        AddFilesToProcess(host, std::move(names));
 }
 
 int ProcessCommandLine(AppHost& host)
@@ -269,10 +297,7 @@ int ProcessCommandLine(AppHost& host)
         }
         support::Status = 0;
         files.clear();
-        // The full name, as headings show it.
-        std::error_code error;
-        const std::filesystem::path full = std::filesystem::absolute(word, error).lexically_normal();
-        files.yFile.push_back(error ? word : full.string());
+        files.yFile.push_back(commandLineFullName(word));
         files.ProjectOpen = IsProjectFileName(word);
         if (files.ProjectOpen) {
             Project().RefusedFiles = 0;

@@ -22,6 +22,11 @@ void InitApp(AppHost& host);
 // print. Returns the exit status: 0 when every named file printed, else 1.
 int ProcessCommandLine(AppHost& host);
 
+// --open: the files named on the command line are added to the file set as
+// files chosen in the Open dialog are (checked, a project alone), and the
+// first is shown; with no name the Open dialog runs.
+void OpenCommandLineFiles(AppHost& host);
+
 // Makes yFile(Which) the current file and shows its start.
 void LmbbProcessFile(AppHost& host, int16_t Which);
 

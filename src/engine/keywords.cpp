@@ -1,5 +1,6 @@
 #include "engine/keywords.h"
 
+#include "config.h"
 #include "engine/state.h"
 #include "platform/ascii.h"
 #include "platform/services.h"
@@ -150,7 +151,7 @@ std::string FindKeyWordFile(const std::string& programDirectory)
     namespace fs = std::filesystem;
     const fs::path dir = programDirectory.empty() ? fs::path(".") : fs::path(programDirectory);
     const fs::path beside = dir / KeyWordFileName;
-    const fs::path installed = dir / ".." / "share" / "lumbra" / KeyWordFileName;
+    const fs::path installed = dir / config::DataFolder / KeyWordFileName;
     std::error_code ec;
     if (!fs::exists(beside, ec) && fs::exists(installed, ec))
         return installed.lexically_normal().string();

@@ -1,5 +1,6 @@
 #include "engine/text_mode.h"
 
+#include "config.h"
 #include "engine/basiclan.h"
 #include "engine/project_members.h"
 #include "engine/state.h"
@@ -34,6 +35,7 @@ constexpr int ExitWriteError = 1;
 
 const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
+    "       lmbr --open FILE...\n"
     "       lmbr [--pdf=DIR] [--codepage=N] FILE...\n"
     "       lmbr --text [--dialect=3|4] [--indent-bodies] [--check | --in-place]\n"
     "                   FILE...\n"
@@ -46,6 +48,7 @@ const char* const HelpText =
     "  (no arguments)      the interactive program\n"
     "  FILE...             print the files and end; a project prints all its files\n"
     "  --pdf=DIR FILE...   the same, to PDF files in DIR\n"
+    "  --open FILE...      open the files in the window instead of printing them\n"
     "  --codepage=N        with FILE or --pdf: the sources' code page for this run\n"
     "                      (1252 by default, 932 for Shift-JIS; the setting\n"
     "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
@@ -80,7 +83,7 @@ const char* const HelpText =
     "IndentProcedureBodies (procedure bodies one level deeper). Help / Contents\n"
     "describes them all.\n";
 
-const char* const VersionText = "lmbr (Lumbra for Visual Basic) 2.1\n";
+const char* const VersionText = "lmbr (Lumbra for Visual Basic) " LUMBRA_VERSION "\n";
 
 // Message boxes of a run without a window: the text goes to err and the box
 // takes the answer that does not wait or repeat (Cancel rather than Retry).

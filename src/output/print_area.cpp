@@ -4,6 +4,8 @@
 #include "output/output_state.h"
 #include "support/status.h"
 
+#include <algorithm>
+
 namespace lumbra::output {
 
 using support::Reason;
@@ -50,6 +52,14 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
         Reason = 2;
     if (Reason != 0)
         Status = support::StatusInvalidData;
+}
+
+float MinimumColumnWidth()
+{
+    float widest = 0;
+    for (const int element : {documents::Comments, documents::Identifiers, documents::KeyWords, documents::Literals})
+        widest = std::max(widest, documents::Settings().Elements[element].Attributes[documents::Print].CharWidth);
+    return MinimumColumnCharacters * widest;
 }
 
 }  // namespace lumbra::output

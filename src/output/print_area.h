@@ -21,4 +21,9 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
 // The smallest printable width and height the margins may leave: one inch.
 inline constexpr float MinimumPrintExtent = 1440.0F;
 
+// The narrowest column a listing can be printed in: 8 characters of the widest
+// printer font of the source elements (0 before the printer's fonts were measured).
+float MinimumColumnWidth();
+inline constexpr int MinimumColumnCharacters = 8;
+
 }  // namespace lumbra::output

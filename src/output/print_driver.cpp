@@ -18,6 +18,7 @@
 #include "support/status.h"
 
 #include <ctime>
+#include <vector>
 
 namespace lumbra::output {
 
@@ -232,6 +233,15 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
     const std::string& fileName = files.yFile.at(static_cast<size_t>(files.CurrentFile));
     BeginPrintDocument(fileName);
 
+    // The whole-file walk marks the procedures it prints, for this document's
+    // contents; the user's choice of procedures is put back afterwards, so that
+    // the next Print still offers the entire file.
+    std::vector<bool> chosen;
+    const bool wholeFile = !(files.ProjectOpen && files.CurrentFile == 1) && !ProcSelected;
+    if (wholeFile)
+        for (const documents::ProcEntry& entry : documents::Reading().vLmbProc)
+            chosen.push_back(entry.Selected[Print]);
+
     if (files.ProjectOpen && files.CurrentFile == 1) {
         PrintProjectFile(Area);
     } else {
@@ -250,6 +260,12 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
     if (!PrintAborted() && WantContents && ContentsListAny(false, AllFiles))
         PrintProcContentsOneFile(Area, AllFiles);
 
+    if (wholeFile) {
+        // Entries the walk read for the first time were created unselected.
+        std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+        for (size_t i = 0; i < index.size(); ++i)
+            index[i].Selected[Print] = i < chosen.size() && chosen[i];
+    }
     EndPrintDocument();
 }
 

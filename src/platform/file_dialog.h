@@ -12,6 +12,7 @@ struct OpenDialogRequest {
     // Pairs of description and pattern list ("Code files(*.BAS)", "*.BAS"); the first is selected.
     std::vector<std::pair<std::string, std::string>> filters;
     bool multipleFiles = true;  // several files may be chosen
+    std::string folder;         // the folder the dialog starts in; empty: the current folder
     // Only existing files in existing folders are accepted; no read-only box is offered.
 };
 

@@ -90,6 +90,8 @@ struct ProgramInfo {
     std::string pdfFolder;
     // --codepage=N: show and print the sources in code page N for this run; 0 otherwise.
     int codePage = 0;
+    // --open: the named files are opened in the window, not printed (as a desktop opens a file).
+    bool openFiles = false;
 };
 
 class PrinterService;     // platform/printer.h

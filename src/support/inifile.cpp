@@ -1,5 +1,6 @@
 #include "support/inifile.h"
 
+#include "config.h"
 #include "platform/ascii.h"
 #include "platform/services.h"
 #include "support/logging.h"
@@ -13,9 +14,9 @@ namespace lumbra::support {
 
 namespace {
 
-constexpr const char* Identification = "inifile: Lumbra settings-file access 2.1";
-constexpr const char* HeaderIdentification = "inifile.h: settings-file primitives 2.1";
-constexpr const char* ServicesIdentification = "services.h: platform profile services 2.1";
+constexpr const char* Identification = "inifile: Lumbra settings-file access " LUMBRA_VERSION;
+constexpr const char* HeaderIdentification = "inifile.h: settings-file primitives " LUMBRA_VERSION;
+constexpr const char* ServicesIdentification = "services.h: platform profile services " LUMBRA_VERSION;
 
 struct IniFileModule {
     bool initialised = false;

@@ -1,5 +1,6 @@
 #include "support/logging.h"
 
+#include "config.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 constexpr int QueueSlots = 100;
 constexpr std::size_t OutputBuffer = 8192;
-constexpr const char* Identification = "logging: Lumbra log writer 2.1";
-constexpr const char* StatusIdentification = "status: Lumbra status convention 2.1";
-constexpr const char* SharedIdentification = "logshared: Lumbra trace categories and call list 2.1";
+constexpr const char* Identification = "logging: Lumbra log writer " LUMBRA_VERSION;
+constexpr const char* StatusIdentification = "status: Lumbra status convention " LUMBRA_VERSION;
+constexpr const char* SharedIdentification = "logshared: Lumbra trace categories and call list " LUMBRA_VERSION;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -12,7 +12,7 @@ namespace lumbra::ui {
 
 inline constexpr const char* AutoDetectNotice =
     "All files whose language Dialect is ambiguous will be processed according to the rules of the selected "
-    "Default-Dialect.\r\n\r\nAll files whole language Dialect can be determined will be processed according to the "
+    "Default-Dialect.\r\n\r\nAll files whose language Dialect can be determined will be processed according to the "
     "rules of that Dialect.";
 inline constexpr const char* ManualNotice =
     "All files will be processed according to the rules of the currently selected Default Dialect.";

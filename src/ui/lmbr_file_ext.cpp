@@ -46,7 +46,9 @@ LMBRFileExt::LMBRFileExt(QWidget* parent)
         m_edits[k]->setMaxLength(12);
         m_lists[k] = new QListWidget(combo);
         m_lists[k]->setObjectName(QString::fromStdString(indexedName("lstExtension", kind)));
-        m_lists[k]->setFocusPolicy(Qt::NoFocus);  // the edit field is the combo box's stop in the Tab order
+        // The edit field is the combo box's stop in the Tab order; a click
+        // selects an entry for Delete.
+        m_lists[k]->setFocusPolicy(Qt::ClickFocus);
         m_lists[k]->setFixedHeight(m_lists[k]->fontMetrics().lineSpacing() * 6 + 8);
         combo->setFixedWidth(combo->fontMetrics().horizontalAdvance("&Project files") + 40);
         auto* inner = new QVBoxLayout(combo);
@@ -76,10 +78,20 @@ LMBRFileExt::LMBRFileExt(QWidget* parent)
             });
         });
         m_edits[k]->installEventFilter(this);
-        onFocusLost(m_edits[k], [this, kind, k](QWidget*) {
-            onEvent("cboExtension_LostFocus(" + std::to_string(k) + ")", [this, kind] { addTypedExtension(kind); });
-        });
+        m_lists[k]->installEventFilter(this);
+        // The edit field and its list are one combo box: moving between them does not leave it.
+        for (QWidget* part : {static_cast<QWidget*>(m_edits[k]), static_cast<QWidget*>(m_lists[k])}) {
+            onFocusLost(part, [this, kind, k](QWidget* next) {
+                if (next == m_edits[k] || next == m_lists[k])
+                    return;
+                onEvent("cboExtension_LostFocus(" + std::to_string(k) + ")",
+                        [this, kind] { addTypedExtension(kind); });
+            });
+        }
     }
+    auto* lblHowTo = new QLabel("Double-click an extension, or select it and press Delete, to remove it.", this);
+    lblHowTo->setObjectName("lblHowTo");
+    lblHowTo->setWordWrap(true);
     m_lblMessage = new QLabel(this);
     m_lblMessage->setObjectName("lblMessage");
     m_lblMessage->setTextFormat(Qt::PlainText);
@@ -90,6 +102,7 @@ LMBRFileExt::LMBRFileExt(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(grid);
+    layout->addWidget(lblHowTo);
     layout->addWidget(m_lblMessage);
     layout->addLayout(makeButtonRow());
 }
@@ -139,9 +152,10 @@ void LMBRFileExt::addTypedExtension(int kind)
         refuse(kind, "Project-file extension may not contain wild-card characters.");
         return;
     }
-    // "*." and the text must be a usable file pattern here: no folder separator,
-    // and no blank, which would split the extension in the settings file's word list.
-    if (text.find_first_of("/ \t") != std::string::npos || text.find('\0') != std::string::npos) {
+    // "*." and the text must name files of one extension here: no wild card,
+    // no folder separator, and no blank, which would split the extension in
+    // the settings file's word list.
+    if (text.find_first_of("*?/ \t") != std::string::npos || text.find('\0') != std::string::npos) {
         refuse(kind, "File-extension is illegal.");
         return;
     }
@@ -209,6 +223,14 @@ void LMBRFileExt::okClicked()
 bool LMBRFileExt::eventFilter(QObject* watched, QEvent* event)
 {
     for (size_t k = 0; k < 3; ++k) {
+        if (watched == m_lists[k] && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            onEvent("cboExtension_KeyDown(" + std::to_string(k) + ")", [this, k] {
+                if (m_lists[k]->currentRow() >= 0)
+                    removeEntry(static_cast<int>(k), m_lists[k]->currentRow());
+            });
+            return true;
+        }
         if (watched != m_edits[k] || event->type() != QEvent::KeyPress)
             continue;
         const int key = static_cast<QKeyEvent*>(event)->key();

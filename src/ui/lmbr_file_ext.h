@@ -2,7 +2,7 @@
 // code, form or project files. Each kind has a combo box in the form of an edit
 // field above its always-open list (cboExtension_0 .. _2 hold txtExtension_k
 // and lstExtension_k): typing and Enter or leaving adds an extension,
-// double-clicking an entry removes it.
+// double-clicking an entry, or Delete on the selected one, removes it.
 #pragma once
 
 #include "ui/option_dialog.h"

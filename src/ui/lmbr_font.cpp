@@ -9,7 +9,9 @@
 #include "ui/choice_dialogs.h"
 #include "ui/sample_panel.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,11 +88,12 @@ LMBRFont::LMBRFont(QWidget* parent) : ElementsDialog("LMBRFont", "Fonts", platfo
         m_lstPrint->setEnabled(false);
     }
     for (int medium = Display; medium <= Print; ++medium) {
-        connect(list(medium), &QListWidget::itemActivated, this, [this, medium](QListWidgetItem* item) {
+        connect(list(medium), &QListWidget::itemDoubleClicked, this, [this, medium](QListWidgetItem* item) {
             const int row = list(medium)->row(item);
-            onEvent(std::string(list(medium)->objectName().toStdString()) + "_DblClick",
+            onEvent(list(medium)->objectName().toStdString() + "_DblClick",
                     [this, medium, row] { LmbbLMBRFontMakeChoice(medium, row); });
         });
+        list(medium)->installEventFilter(this);
     }
 
     auto* lblPrinter = new QLabel(QString::fromStdString(printerCaption()), this);
@@ -111,6 +114,26 @@ LMBRFont::LMBRFont(QWidget* parent) : ElementsDialog("LMBRFont", "Fonts", platfo
     layout->addLayout(makeButtonRow(true));
     setTabOrder(m_lstDisplay, m_lstPrint);
     setTabOrder(m_lstPrint, okButton());
+}
+
+bool LMBRFont::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in a font list is the double-click of its current line. The key
+    // ends here: passed on, it would also press the dialog's default button
+    // once the font chooser has closed.
+    for (int medium = Display; medium <= Print; ++medium) {
+        QListWidget* l = list(medium);
+        if (watched != l || event->type() != QEvent::KeyPress)
+            continue;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = l->currentRow();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || row < 0)
+            break;
+        onEvent(l->objectName().toStdString() + "_KeyPress",
+                [this, medium, row] { LmbbLMBRFontMakeChoice(medium, row); });
+        return true;
+    }
+    return ElementsDialog::eventFilter(watched, event);
 }
 
 QListWidget* LMBRFont::list(int medium) const

@@ -29,6 +29,9 @@ public:
     // One list line: the name or "<default>", the size, the styles.
     static std::string describe(const documents::ElementAttributes& attributes);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QListWidget* list(int medium) const;
 

@@ -116,6 +116,12 @@ void LumbraApp::LmbbPageLayout()
     if (Status != support::StatusDialogOK)
         return;
     Status = 0;
+    // The width always follows from the page, the margins and the spacing: what
+    // the user can change are the others. OK without a change writes nothing.
+    const documents::ColumnSettings& before = settings.ColumnSettings[documents::Print];
+    const bool changed = columns.Columns != before.Columns || columns.ColumnSeparator != before.ColumnSeparator ||
+                         columns.ColumnSpacing != before.ColumnSpacing || !(headings == settings.HeadingOptions) ||
+                         !(margins == settings.Margins);
     settings.ColumnSettings[documents::Print] = columns;
     settings.HeadingOptions = headings;
     settings.Margins = margins;
@@ -123,7 +129,8 @@ void LumbraApp::LmbbPageLayout()
                                      settings.ColumnSettings[documents::Print]);
     Status = 0;
     Reason = 0;
-    documents::writePageLayoutSettings();
+    if (changed)
+        documents::writePageLayoutSettings();
 }
 
 void LumbraApp::LmbbSelectColors()

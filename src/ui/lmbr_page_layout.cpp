@@ -120,7 +120,17 @@ LMBRPageLayout::LMBRPageLayout(QWidget* parent)
     // Changed marks: set by the user's typing, not by the dialog's own rewriting.
     for (size_t i = 0; i < 4; ++i)
         connect(m_txtMargin[i], &QLineEdit::textChanged, this, [this, i] { m_marginChanged[i] = true; });
-    connect(m_txtNumberOf, &QLineEdit::textChanged, this, [this] { m_numberChanged = true; });
+    connect(m_txtNumberOf, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_numberChanged = true;
+        // Spacing and width are there for more than one column as soon as the
+        // number is typed, so that Tab and their access keys reach them.
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value) && std::fabs(value) < 32768.0) {
+            m_txtSpacing->setEnabled(std::lround(value) > 1);
+            m_txtWidth->setEnabled(std::lround(value) > 1);
+        }
+    });
     connect(m_txtSpacing, &QLineEdit::textChanged, this,
             [this] { m_spacingChanged = !m_updating || m_spacingChanged; });
     connect(m_txtWidth, &QLineEdit::textChanged, this, [this] { m_widthChanged = !m_updating || m_widthChanged; });
@@ -152,11 +162,17 @@ std::string LMBRPageLayout::formatLength(float twips, float unit, bool computed)
 
 bool LMBRPageLayout::readLength(const QLineEdit* box, float& twips) const
 {
-    bool ok = false;
-    const float value = box->text().trimmed().toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    twips = value * m_unit;
+    // Shown with at most three decimals, a length read back from its text
+    // would move by up to half a thousandth of the unit with every OK.
+    if (const auto shown = m_shown.find(box); shown != m_shown.end() && shown->second.text == box->text()) {
+        twips = shown->second.twips;
+    } else {
+        bool ok = false;
+        const float value = box->text().trimmed().toFloat(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        twips = value * m_unit;
+    }
     return twips >= 0.0F && twips <= LongestLength;
 }
 
@@ -171,10 +187,17 @@ documents::Margins LMBRPageLayout::marginsFromBoxes() const
     return margins;
 }
 
+void LMBRPageLayout::showLength(QLineEdit* box, float twips, bool computed)
+{
+    const QString text = QString::fromStdString(formatLength(twips, m_unit, computed));
+    m_shown[box] = Shown{text, twips};
+    box->setText(text);
+}
+
 void LMBRPageLayout::setComputedBox(QLineEdit* box, float twips)
 {
     m_updating = true;
-    box->setText(QString::fromStdString(formatLength(twips, m_unit, true)));
+    showLength(box, twips, true);
     m_updating = false;
 }
 
@@ -201,7 +224,7 @@ void LMBRPageLayout::fill(const documents::HeadingOptions& headings, const docum
     m_paper = paper;
     const float values[4] = {margins.Left, margins.Right, margins.Bottom, margins.Top};
     for (size_t i = 0; i < 4; ++i)
-        m_txtMargin[i]->setText(QString::fromStdString(formatLength(values[i], m_unit, false)));
+        showLength(m_txtMargin[i], values[i], false);
     m_fraColumns->setTitle(isMetric ? "Columns (Centimeters)" : "Columns (Inches)");
     m_fraMargins->setTitle(isMetric ? "Margins (Centimeters)" : "Margins (Inches)");
     m_txtNumberOf->setText(QString::number(columns.Columns));
@@ -257,14 +280,16 @@ void LMBRPageLayout::LmbbLMBRPageLayoutUpdateColSpecs(const std::string& which)
         return;
     }
     const auto columns = static_cast<float>(std::max<int16_t>(m_columns.Columns, 1));
-    // 3. The width from the spacing.
+    // 3. The width from the spacing; a column must hold a few characters of
+    // the printer's fonts, or every line would wrap at almost every character.
     if (which != "SPACING") {
         const float width = (area.Width - (columns - 1) * m_columns.ColumnSpacing) / columns;
-        if (width < 0 && filling) {
+        const float narrowest = std::max(0.0F, output::MinimumColumnWidth());
+        if (width < narrowest && filling) {
             showStoredColumns("Column Width too small.");
             return;
         }
-        if (width < 0) {
+        if (width < narrowest) {
             Status = support::StatusInvalidData;
             Reason = 2;
             m_lblMsg->setText(which == "OK" ? "Column Width too small." : "");

@@ -7,7 +7,10 @@
 #include "output/page_area.h"
 #include "ui/option_dialog.h"
 
+#include <QString>
+
 #include <array>
+#include <map>
 #include <string>
 
 class QCheckBox;
@@ -48,8 +51,10 @@ protected:
 
 private:
     // The box's text as twips; false when it is not a number in 0..32765 twips.
+    // A text the dialog wrote itself gives back the twips it was written from.
     bool readLength(const QLineEdit* box, float& twips) const;
     documents::Margins marginsFromBoxes() const;
+    void showLength(QLineEdit* box, float twips, bool computed);
     void setComputedBox(QLineEdit* box, float twips);
     void failed(const std::string& message, QWidget* box);
     void showStoredColumns(const char* message);
@@ -72,6 +77,12 @@ private:
     QLabel* m_lblPrinter = nullptr;
     QLabel* m_lblMsg = nullptr;
 
+    // What each length box was last given by the dialog: its text and the twips behind it.
+    struct Shown {
+        QString text;
+        float twips = 0;
+    };
+    std::map<const QLineEdit*, Shown> m_shown;
     documents::ColumnSettings m_columns;  // the working copy
     output::PageArea m_paper;
     float m_unit = 1440.0F;

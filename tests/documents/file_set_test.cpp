@@ -75,6 +75,35 @@ TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
     EXPECT_EQ(host.count("enableControls"), 1) << "the controls are updated after a cancel too";
 }
 
+// The Open dialog starts in the folder of the file last chosen in it, kept in
+// the settings file across sessions; a cancel keeps the folder.
+TEST_F(FileSetTest, TheOpenDialogStartsInTheFolderOfTheFileChosenLast)
+{
+    const std::string general = "[General]\r\n";
+    const auto folderKey = [&] {
+        const std::string ini = settings.read("LMBR.INI");
+        const size_t key = ini.find("OpenFolder=", ini.find(general));
+        return key == std::string::npos ? std::string("<none>")
+                                        : ini.substr(key + 11, ini.find("\r\n", key) - key - 11);
+    };
+    EXPECT_EQ(folderKey(), "<none>") << "none before a file is chosen: the current folder";
+    std::filesystem::create_directories(settings.root / "old" / "vb");
+    const std::string file = source("old/vb/A.BAS");
+    const std::string folder = (settings.root / "old" / "vb").string();
+    openFiles({file});
+    openFiles({});
+    ASSERT_EQ(dialog.requests.size(), 2U);
+    EXPECT_EQ(dialog.requests[0].folder, "");
+    EXPECT_EQ(dialog.requests[1].folder, folder);
+    EXPECT_EQ(folderKey(), folder);
+
+    resetProgramModules();
+    documents::InitApp(host);
+    openFiles({});
+    ASSERT_EQ(dialog.requests.size(), 3U);
+    EXPECT_EQ(dialog.requests[2].folder, folder) << "kept in the settings file";
+}
+
 TEST_F(FileSetTest, AFileAlreadyOpenIsNotAddedAgainAndIsShownWhenChosenFirst)
 {
     const std::string a = source("A.BAS");

@@ -284,14 +284,14 @@ TEST_F(ReadingTest, EveryClassModuleOfTheCorpusHasOneDeclarationsEntry)
         ++classes;
     }
     if (classes == 0)
-        GTEST_SKIP() << "no class modules in a corpus at " << LUMBRA_CORPUS_DIR;
+        LUMBRA_CORPUS_MISSING("no class modules in a corpus at " << LUMBRA_CORPUS_DIR);
 }
 
 TEST_F(TwoReadings, OnTheCorpus)
 {
     const std::filesystem::path corpus(LUMBRA_CORPUS_DIR);
     if (!std::filesystem::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus;
+        LUMBRA_CORPUS_MISSING("no corpus at " << corpus);
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         std::string extension = entry.path().extension().string();

@@ -143,6 +143,7 @@ protected:
         program.arguments.clear();
         program.pdfFolder.clear();
         program.codePage = 0;
+        program.openFiles = false;
     }
     void TearDown() override
     {

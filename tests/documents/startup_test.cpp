@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include "config.h"
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "documents/startup_printer.h"
@@ -77,6 +78,18 @@ TEST_F(StartupTest, HelpFileNameIsKeptOnlyWhenTheFileExists)
     addHelpFile();
     InitApp(host);
     EXPECT_EQ(App().HelpFileName, (programDir / "LMBR.html").string());
+}
+
+TEST_F(StartupTest, HelpFileIsFoundBesideTheProgramOrInstalled)
+{
+    const std::string folder = programDir.string() + "/";
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), "");
+    const std::filesystem::path installed = (programDir / config::DataFolder / "LMBR.html").lexically_normal();
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed) << "<html><body>installed help</body></html>";
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), installed.string());
+    addHelpFile();
+    EXPECT_EQ(FindHelpFile(folder, "LMBR"), (programDir / "LMBR.html").string()) << "the one beside the program first";
 }
 
 namespace {
@@ -405,6 +418,41 @@ TEST_F(StartupTest, MainWithFilesProcessesThemAndCloses)
     EXPECT_EQ(host.count("printFile"), 1);
     EXPECT_EQ(host.count("endProgram"), 1);
     EXPECT_NE(settings.read("LMBR.INI").find("Version=2.1"), std::string::npos);
+}
+
+TEST_F(StartupTest, MainWithOpenShowsTheNamedFilesAndLeavesThemToTheUser)
+{
+    const std::string first = writeSource("ONE.BAS", "Sub A ()\r\nEnd Sub\r\n");
+    const std::string second = writeSource("TWO.BAS", "Sub B ()\r\nEnd Sub\r\n");
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> opened;
+        int openDialogs;
+    };
+    const Row rows[] = {
+        {"named files", {"--open", first, "-x", second}, {first, second}, 0},
+        {"no name", {"--open"}, {}, 1},
+    };
+    for (const Row& row : rows) {
+        resetProgramModules();
+        host.calls.clear();
+        host.captions.clear();
+        platform::ProgramInfo& program = platform::services().program;
+        program.arguments = row.arguments;
+        program.openFiles = true;
+        EXPECT_EQ(Main(host), 0) << row.name;
+        EXPECT_EQ(host.count("printFile"), 0) << row.name;
+        EXPECT_EQ(host.count("endProgram"), 0) << row.name;
+        EXPECT_EQ(host.count("runEventLoop"), 1) << row.name;
+        EXPECT_EQ(host.count("getFilesToProcess"), row.openDialogs) << row.name;
+        const std::vector<std::string>& files = FileSet().yFile;
+        EXPECT_EQ(std::vector<std::string>(files.begin() + 1, files.end()), row.opened) << row.name;
+        if (!row.opened.empty()) {
+            ASSERT_FALSE(host.captions.empty()) << row.name;
+            EXPECT_EQ(host.captions.back(), "Lumbra for Visual Basic - ONE.BAS") << row.name;
+        }
+    }
 }
 
 TEST_F(StartupTest, ErrorEarlyInStartUpIsReportedWithTheCallList)

@@ -2,6 +2,8 @@
 // label references, record-to-statement links.
 #include "engine_fixture.h"
 
+#include "corpus_files.h"
+
 #include "support/logging.h"
 
 #include <cctype>
@@ -357,7 +359,7 @@ TEST_F(AnalysisTest, CorpusInvariants)
     const fs::path corpus = LUMBRA_CORPUS_DIR;
     std::error_code ec;
     if (!fs::is_directory(corpus, ec))
-        GTEST_SKIP() << "no corpus at " << corpus;
+        LUMBRA_CORPUS_MISSING("no corpus at " << corpus);
     int files = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus, ec)) {
         std::string ext = entry.path().extension().string();

@@ -3,6 +3,7 @@
 // the white space at the start of lines, re-indenting twice gives the result
 // of once, the computed nesting is compared with each file's own, and the
 // dialect found agrees with the kind of file the corpus's manifest lists.
+#include "corpus_files.h"
 #include "doubles/message_sink.h"
 #include "engine/basiclan.h"
 #include "engine/state.h"
@@ -198,13 +199,13 @@ protected:
         const fs::path root = LUMBRA_CORPUS_DIR;
         std::error_code ec;
         if (!fs::is_directory(root, ec))
-            GTEST_SKIP() << "no corpus at " << root;
+            LUMBRA_CORPUS_MISSING("no corpus at " << root);
         for (const auto& entry : fs::recursive_directory_iterator(root, ec))
             if (entry.is_regular_file() && isSourceFile(entry.path()))
                 m_files.push_back(entry.path());
         std::sort(m_files.begin(), m_files.end());
         if (m_files.empty())
-            GTEST_SKIP() << "no source files in " << root;
+            LUMBRA_CORPUS_MISSING("no source files in " << root);
         m_work = fs::temp_directory_path() /
                  ("lumbra_corpus_" + std::to_string(::getpid()));
         fs::create_directories(m_work);
@@ -328,7 +329,7 @@ TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
 {
     std::ifstream manifest(fs::path(LUMBRA_CORPUS_DIR) / "MANIFEST.md");
     if (!manifest)
-        GTEST_SKIP() << "no MANIFEST.md in the corpus";
+        LUMBRA_CORPUS_MISSING("no MANIFEST.md in the corpus");
     const std::pair<const char*, const char*> kinds[] = {
         {"VB3 form", "3"},          {"VB4 form", "4"},   {"VB4+ class", "4"},
         {"VB4+ module", "4"},       {"VB5/6 form", "?"}, {"plain code module", "?"},

@@ -2,6 +2,8 @@
 // shipped BASICLAN.KEY.
 #include "engine_fixture.h"
 
+#include "config.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -189,7 +191,7 @@ TEST_F(KeyWordTest, SecondInitOnlySetsStatus)
 TEST_F(KeyWordTest, FindsTheFileBesideTheProgramOrInstalled)
 {
     const fs::path bin = m_dir / "bin";
-    const fs::path share = m_dir / "share" / "lumbra";
+    const fs::path share = (bin / config::DataFolder).lexically_normal();
     fs::create_directories(bin);
     fs::create_directories(share);
     std::ofstream(share / "BASICLAN.KEY") << "IF,*,VY\r\n";

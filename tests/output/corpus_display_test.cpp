@@ -30,7 +30,7 @@ protected:
         DisplayTest::SetUp();
         m_files = corpusSources();
         if (m_files.empty())
-            GTEST_SKIP() << "no corpus at " << LUMBRA_CORPUS_DIR;
+            LUMBRA_CORPUS_MISSING("no corpus at " << LUMBRA_CORPUS_DIR);
         format(Display).ConnectControls = true;
         format(Display).Separator = false;
         display.height = 30 * RecordingSurface::LineHeight12;

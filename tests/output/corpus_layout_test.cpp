@@ -42,7 +42,7 @@ protected:
         OutputTest::SetUp();
         m_files = corpusSources();
         if (m_files.empty())
-            GTEST_SKIP() << "no corpus at " << LUMBRA_CORPUS_DIR;
+            LUMBRA_CORPUS_MISSING("no corpus at " << LUMBRA_CORPUS_DIR);
         engine::BabEnd();
         engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
         support::Status = support::Reason = 0;
@@ -125,7 +125,7 @@ TEST_F(CorpusLayoutTest, ShiftJisProjectIsCutOnlyBetweenCharacters)
     std::copy_if(m_files.begin(), m_files.end(), std::back_inserter(japanese),
                  [](const fs::path& path) { return path.parent_path().filename() == "SPG-NEWS"; });
     if (japanese.empty())
-        GTEST_SKIP() << "no SPG-NEWS in the corpus";
+        LUMBRA_CORPUS_MISSING("no SPG-NEWS in the corpus");
     const auto insideCharacters = [&](int codePage) -> int {
         documents::Settings().CodePage = codePage;
         int inside = 0;

@@ -465,5 +465,32 @@ TEST_F(PrintDriverTest, ContentsOfSelectedProceduresListOnlyThose)
     EXPECT_EQ(documents::Reading().vLmbProc[2].PrintedPage, 1);
 }
 
+// The walk of a whole file marks what it prints for the contents of its
+// document only: afterwards the next print dialog offers the same choice as
+// before, the entire file (no entry flagged, or every one with the declarations).
+TEST_F(PrintDriverTest, AWholeFilePrintListsEveryProcedureAndLeavesTheChoiceAsItWas)
+{
+    for (const bool allFlagged : {false, true}) {
+        printer.script.clear();
+        procedures(3, 4);
+        std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+        for (documents::ProcEntry& entry : index)
+            entry.Selected[Print] = allFlagged;
+        printWhole(true);
+        int listed = 0;
+        for (const char* name : {"P1", "P2", "P3"}) {
+            int seen = 0;
+            for (const Placed& p : placed())
+                seen += p.text == name;
+            listed += seen == 2;  // the listing and its contents entry
+        }
+        EXPECT_EQ(listed, 3) << allFlagged;
+        for (const documents::ProcEntry& entry : index) {
+            EXPECT_EQ(entry.Selected[Print], allFlagged) << entry.Name << " " << allFlagged;
+            EXPECT_TRUE(entry.Name == documents::DeclarationsEntry || entry.PrintedPage == 1) << entry.Name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumbra::testing

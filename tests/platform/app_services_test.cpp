@@ -197,6 +197,18 @@ TEST(ProgramInfo, NameDirectoryAndCommandLine)
     // Each word stays whole, blanks included.
     EXPECT_EQ(info.arguments, (std::vector<std::string>{"/X", "MY MAIN.BAS", "--pdf=out/../pdf"}));
     EXPECT_EQ(info.pdfFolder, (std::filesystem::current_path() / "pdf").string());
+    EXPECT_FALSE(info.openFiles);
+}
+
+TEST(ProgramInfo, OpenOptionAsAWordOfItsOwn)
+{
+    const std::pair<const char*, bool> rows[] = {{"--open", true}, {"--opener", false}, {"--open=A.BAS", false}};
+    for (const auto& [word, expected] : rows) {
+        char program[] = "lmbr";
+        std::string copy = word;
+        char* argv[] = {program, copy.data(), nullptr};
+        EXPECT_EQ(qt::programInfo(2, argv).openFiles, expected) << word;
+    }
 }
 
 TEST(ProgramInfo, CodePageOption)

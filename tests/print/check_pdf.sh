@@ -16,9 +16,10 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME"
 
+# 77: ctest reports the test as skipped (SKIP_RETURN_CODE).
 if ! command -v pdftotext >/dev/null; then
     echo "SKIP: pdftotext (poppler-utils) is not installed"
-    exit 0
+    exit 77
 fi
 
 failures=0

@@ -128,6 +128,28 @@ TEST_F(LumbraAppTest, HelpMenuOpensTheHelpFile)
     EXPECT_EQ(help.window(), nullptr) << "closing the program closes the help viewer";
 }
 
+// The help window opens on the main window's screen, centred and whole, as
+// the dialogs do, wherever the main window stands.
+TEST_F(LumbraAppTest, TheHelpWindowOpensCentredOnTheScreen)
+{
+    std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "LMBR.html", programDir / "LMBR.html");
+    documents::InitApp(app);
+    app.showMainWindow();
+    const QRect available = app.window()->screen()->availableGeometry();
+    app.window()->move(available.left() + available.width() / 2, available.top() + available.height() / 2);
+    item("mnuHelContents")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(help.window(), nullptr);
+    const QRect frame = help.window()->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+    // Placed before it is shown, when the window system has not yet added its frame.
+    const QSize frameExtra = frame.size() - help.window()->size();
+    EXPECT_LE((frame.center() - available.center()).manhattanLength(), frameExtra.width() + frameExtra.height())
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+        << available.width() << "x" << available.height();
+}
+
 TEST_F(LumbraAppTest, StartupNoticeHasNoOkButton)
 {
     app.showStartupNotice();

@@ -9,9 +9,11 @@
 #include "ui/lmbr_dialect.h"
 #include "ui/lmbr_file_ext.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <functional>
 #include <vector>
 
 using namespace lumbra;
@@ -62,6 +64,10 @@ TEST_F(SmallDialogsTest, TheDialectNoticeFollowsTheDetectionAndOkWritesBothKeys)
     });
     trigger("mnuOptDialect");
     EXPECT_EQ(atOpening, autoNotice) << "auto detection is the default";
+    EXPECT_EQ(autoNotice,
+              "All files whose language Dialect is ambiguous will be processed according to the rules of the "
+              "selected Default-Dialect.\n\nAll files whose language Dialect can be determined will be processed "
+              "according to the rules of that Dialect.");
     EXPECT_TRUE(vb3);
     EXPECT_EQ(ini(), before) << "Cancel writes nothing";
 
@@ -101,9 +107,11 @@ TEST_F(SmallDialogsTest, ExtensionsAreCheckedAsTheyAreAdded)
         {"FourLetters", K::Code, "abcd", true, "File-extension must be 1-3 characters.", "BI"},
         {"WildCardInProject", K::Project, "M?K", true, "Project-file extension may not contain wild-card characters.",
          "MAK"},
-        {"WildCardInCodeIsAPattern", K::Code, "M?K", true, "", "M?K"},
+        {"WildCardInCode", K::Code, "M?K", true, "File-extension is illegal.", "BI"},
+        {"StarInForm", K::Form, "B*S", false, "File-extension is illegal.", "FRM"},
         {"FolderSeparator", K::Form, "a/b", false, "File-extension is illegal.", "FRM"},
         {"BlankInside", K::Form, "a b", true, "File-extension is illegal.", "FRM"},
+        {"AfterRefusals", K::Code, "vb", true, "", "VB"},
     };
     start();
     script.then([&](QDialog& d) {
@@ -137,6 +145,55 @@ TEST_F(SmallDialogsTest, ExtensionsAreCheckedAsTheyAreAdded)
     EXPECT_FALSE(script.leftOpen);
     EXPECT_EQ(documents::Settings().FileExtCode, "BASTXTBI ") << "a two-letter extension is padded to three";
     EXPECT_NE(sectionOf(ini(), "Files").find("BasicExt=BAS TXT BI\r\n"), std::string::npos) << ini();
+}
+
+// An entry goes by a double-click, or by Delete once selected, as the dialog
+// says; the last entry of a list stays.
+TEST_F(SmallDialogsTest, DeleteOrADoubleClickRemovesTheSelectedEntry)
+{
+    using K = ui::LMBRFileExt;
+    const auto doubleClick = [](QListWidget* l, int row) {
+        const QPoint at = l->visualItemRect(l->item(row)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto selectAndDelete = [](QListWidget* l, int row) {
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(QListWidget*, int)> remove;
+    };
+    const Row rows[] = {{"DoubleClick", doubleClick}, {"SelectAndDelete", selectAndDelete}};
+    start();
+    for (const Row& row : rows) {
+        std::string hint, message;
+        std::vector<std::string> afterOne, afterLast;
+        script.then([&](QDialog& d) {
+            hint = labelText(d, "lblHowTo");
+            typeInto(edit(d, K::Code), "txt");
+            QTest::keyClick(edit(d, K::Code), Qt::Key_Return);
+            row.remove(list(d, K::Code), 0);
+            QCoreApplication::processEvents();
+            afterOne = entries(d, K::Code);
+            row.remove(list(d, K::Code), 0);
+            QCoreApplication::processEvents();
+            afterLast = entries(d, K::Code);
+            message = labelText(d, "lblMessage");
+            press(d, "cmdOK");
+        });
+        trigger("mnuOptFileExt");
+        EXPECT_NE(hint.find("Delete"), std::string::npos) << row.name << ": " << hint;
+        EXPECT_NE(hint.find("ouble-click"), std::string::npos) << row.name << ": " << hint;
+        EXPECT_EQ(afterOne, std::vector<std::string>{"TXT"}) << row.name;
+        EXPECT_EQ(afterLast, std::vector<std::string>{"TXT"}) << row.name;
+        EXPECT_EQ(message, "You may not remove all File-extensions from the list.") << row.name;
+        EXPECT_FALSE(script.leftOpen) << row.name;
+        EXPECT_EQ(documents::Settings().FileExtCode, "TXT") << row.name;
+        documents::Settings().FileExtCode = "BAS";
+    }
 }
 
 TEST_F(SmallDialogsTest, AProjectExtensionMustBeUniqueAndOkAddsWhatIsStillTyped)

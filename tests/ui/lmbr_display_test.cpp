@@ -1,6 +1,7 @@
 // The main window's display area offscreen: files chosen in the Open dialog
 // are shown, scrolled by keys and wheel, navigated by procedure, and the
 // controls follow the enabling rules.
+#include "corpus_files.h"
 #include "documents/startup_fixture.h"
 #include "doubles/file_dialog_double.h"
 #include "doubles/qt_application.h"
@@ -316,7 +317,7 @@ TEST_F(LmbrDisplayTest, PagingDownToTheEndOfALongFormShowsAFullLastScreen)
 {
     const std::string form = std::string(LUMBRA_CORPUS_DIR) + "/SPG-NEWS/TEXTVIEW.FRM";
     if (!std::filesystem::exists(form))
-        GTEST_SKIP() << "no corpus file " << form;
+        LUMBRA_CORPUS_MISSING("no corpus file " << form);
     dialog.choose({form});
     app.getFilesToProcess();
     const documents::ReadingShared& reading = documents::Reading();

@@ -68,7 +68,11 @@ protected:
     static void doubleClick(const QDialog& d, const char* list, int row)
     {
         auto* l = child<QListWidget>(d, list);
-        emit l->itemActivated(l->item(row));
+        // As the window system sends it: a click, then the second press as a double-click.
+        const QPoint at = l->visualItemRect(l->item(row)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
     }
 
     std::vector<std::string> captions;
@@ -287,4 +291,48 @@ TEST_F(FontColorTest, AMissingPrinterFontTriedAndCancelledLeavesThePrinterFontsA
     // The printer takes the face the platform substitutes; Cancel keeps none of it.
     EXPECT_TRUE(output::Output().PrinterFontsValid);
     EXPECT_EQ(documents::Settings().Elements, original);
+}
+
+// Enter in a font list opens the chooser for the current line, as a
+// double-click does; however the chooser closes (a choice, or Esc / Cancel),
+// the Fonts dialog stays open and saves nothing until its own OK.
+TEST_F(FontColorTest, EnterInAFontListOpensTheChooserAndLeavesTheDialogOpen)
+{
+    struct Row {
+        const char* name;
+        bool chosen;  // the chooser closed with OK, else cancelled
+    };
+    const Row rows[] = {{"ChooserCancelled", false}, {"ChooserOk", true}};
+    start();
+    const documents::ElementTable original = documents::Settings().Elements;
+    const std::string before = ini();
+    for (const Row& row : rows) {
+        bool openAfterEnter = false;
+        std::string line;
+        captions.clear();
+        script.then([&](QDialog& d) {
+            documents::ElementAttributes wanted;
+            wanted.FontName = "DejaVu Sans";
+            wanted.FontSize = 12;
+            nextFont = wanted;
+            doubleClick(d, "lstDisplay", 0);  // a change made earlier in the same dialog
+            if (!row.chosen)
+                nextFont.reset();
+            auto* printList = child<QListWidget>(d, "lstPrint");
+            printList->setFocus(Qt::TabFocusReason);
+            printList->setCurrentRow(2);
+            QTest::keyClick(printList, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            openAfterEnter = d.isVisible();
+            line = lines(d, "lstPrint")[2];
+            press(d, "cmdCancel");
+        });
+        trigger("mnuOptFonts");
+        EXPECT_TRUE(openAfterEnter) << row.name;
+        ASSERT_EQ(captions.size(), 2U) << row.name;
+        EXPECT_EQ(captions[1], "KeyWords Print Font") << row.name;
+        EXPECT_EQ(line.rfind("DejaVu Sans", 0) == 0, row.chosen) << row.name << ": " << line;
+        EXPECT_EQ(documents::Settings().Elements, original) << row.name << ": nothing is kept after Cancel";
+        EXPECT_EQ(ini(), before) << row.name;
+    }
 }

@@ -95,9 +95,12 @@ TEST_F(PageLayoutTest, FieldsAndBoundsAreCheckedWithTheirMessagesAndFocus)
         {"NoColumns", "txtNumberOf", "0", "Number of Columns contains an invalid value.", "txtNumberOf"},
         {"LetterColumns", "txtNumberOf", "x", "Number of Columns contains an invalid value.", "txtNumberOf"},
         {"TooManyColumns", "txtNumberOf", "20", "Column Width too small.", "txtNumberOf"},
+        // 0.33 inch each: fewer than 8 characters of the printer's fonts.
+        {"NineColumnsOnLetter", "txtNumberOf", "9", "Column Width too small.", "txtNumberOf"},
         {"TwoColumns", "txtNumberOf", "2", "", ""},
         {"NegativeSpacing", "txtSpacing", "-0.5", "SPACING contains an invalid value.", "txtSpacing"},
         {"WidthLeavingNoSpacing", "txtWidth", "5", "Column Spacing too small.", "txtWidth"},
+        {"WidthUnderEightCharacters", "txtWidth", "0.3", "Column Width too small.", "txtNumberOf"},
         {"HalfInchMargin", "txtMargin_0", "0.5", "", ""},
     };
     startWithPaper();
@@ -234,4 +237,66 @@ TEST_F(PageLayoutTest, StoredMarginsThePaperCannotTakeOpenTheDialogToBeMended)
     EXPECT_FALSE(script.leftOpen) << "mended margins are accepted";
     EXPECT_FLOAT_EQ(documents::Settings().Margins.Right, 720);
     EXPECT_FLOAT_EQ(output::Output().PrintArea.Width, PaperWidth - 9000 - 720);
+}
+
+TEST_F(PageLayoutTest, SpacingAndWidthAreEnabledAsTheNumberOfColumnsIsTyped)
+{
+    startWithPaper();
+    struct Seen {
+        bool afterTwo = false, afterOne = true;
+        std::string focusAfterTab;
+    } seen;
+    script.then([&](QDialog& d) {
+        typeInto(box(d, "txtNumberOf"), "2");
+        seen.afterTwo = box(d, "txtSpacing")->isEnabled() && box(d, "txtWidth")->isEnabled();
+        QTest::keyClick(box(d, "txtNumberOf"), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (QWidget* w = QApplication::focusWidget())
+            seen.focusAfterTab = w->objectName().toStdString();
+        typeInto(box(d, "txtNumberOf"), "1");
+        seen.afterOne = box(d, "txtSpacing")->isEnabled() || box(d, "txtWidth")->isEnabled();
+        press(d, "cmdCancel");
+    });
+    trigger("mnuFilPageLayout");
+    EXPECT_TRUE(seen.afterTwo) << "enabled before the focus leaves the box";
+    EXPECT_EQ(seen.focusAfterTab, "txtSpacing") << "Tab from Number of reaches Spacing";
+    EXPECT_FALSE(seen.afterOne);
+}
+
+// OK without a change writes back exactly what was there: every length shown
+// in inches or centimetres reads back as the twips it came from.
+TEST_F(PageLayoutTest, OkWithoutAChangeLeavesEveryKeyAsItWas)
+{
+    struct Row {
+        const char* name;
+        bool metric;
+        const char* keys;  // the printer's section before
+    };
+    const Row rows[] = {
+        {"DefaultsInInches", false, ""},
+        {"DefaultsInCentimetres", true, ""},
+        {"OddLengthsInCentimetres", true, "Columns=2\r\nColumnSpacing=1000\r\nMargins=1000 1234 567 890\r\n"},
+        {"OddLengthsInInches", false, "Columns=3\r\nColumnSpacing=333.3\r\nMargins=701 1111.5 719 1\r\n"},
+    };
+    for (const Row& row : rows) {
+        lumbra::testing::resetProgramModules();
+        settings.write("LMBR.INI", std::string("[Print.Laser 1]\r\n") + row.keys);
+        startWithPaper(row.metric);
+        const std::string before = ini();
+        const documents::ColumnSettings columns = documents::Settings().ColumnSettings[documents::Print];
+        const documents::Margins margins = documents::Settings().Margins;
+        for (int time = 0; time < 2; ++time) {
+            script.then([](QDialog& d) { press(d, "cmdOK"); });
+            trigger("mnuFilPageLayout");
+            EXPECT_FALSE(script.leftOpen) << row.name;
+        }
+        EXPECT_EQ(ini(), before) << row.name;
+        const documents::ColumnSettings& after = documents::Settings().ColumnSettings[documents::Print];
+        EXPECT_EQ(after.ColumnSpacing, columns.ColumnSpacing) << row.name;
+        EXPECT_EQ(after.Columns, columns.Columns) << row.name;
+        EXPECT_EQ(documents::Settings().Margins.Left, margins.Left) << row.name;
+        EXPECT_EQ(documents::Settings().Margins.Right, margins.Right) << row.name;
+        EXPECT_EQ(documents::Settings().Margins.Bottom, margins.Bottom) << row.name;
+        EXPECT_EQ(documents::Settings().Margins.Top, margins.Top) << row.name;
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 
 #include <cstdlib>
@@ -54,6 +55,17 @@ protected:
         ::unsetenv(platform::WinIniVariable);
         m_previousProfile = platform::services().profile;
         platform::services().profile = &m_systemProfile;
+    }
+
+    // Start-up, then Print Setup chooses the PDF printer writing into the folder returned.
+    std::filesystem::path startPrintingToPdf()
+    {
+        documents::InitApp(app);
+        useSystemWinIni();
+        const std::filesystem::path folder = settings.root / "listings";
+        dialog.choose("Lumbra PDF", folder.string());
+        app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+        return folder;
     }
 
     lumbra::testing::PrintSetupDouble dialog;
@@ -100,11 +112,7 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
 TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
 {
-    documents::InitApp(app);
-    useSystemWinIni();
-    const std::filesystem::path folder = settings.root / "listings";
-    dialog.choose("Lumbra PDF", folder.string());
-    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    const std::filesystem::path folder = startPrintingToPdf();
     ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
@@ -138,4 +146,35 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
     EXPECT_TRUE(procs[1].Selected[documents::Print]);
     EXPECT_GT(procs[1].PrintedPage, 0) << "Second was printed";
     EXPECT_EQ(procs[0].PrintedPage, 0) << "First was not";
+}
+
+// A whole-file print leaves "Entire file selected." for the next one, which
+// prints the whole file again, the declarations above the first procedure too.
+TEST_F(PrintSetupWindowTest, ASecondPrintAfterAWholeFilePrintIsStillTheEntireFile)
+{
+    const std::filesystem::path folder = startPrintingToPdf();
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("DECL.BAS", "' The opening comment\r\nOption Explicit\r\nSub First ()\r\n    a = 1\r\n"
+                                         "End Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
+
+    std::vector<std::string> shown;
+    lumbra::testing::DialogScript script;
+    for (int time = 0; time < 2; ++time) {
+        script.then([&shown](QDialog& dialog) {
+            shown.push_back(lumbra::testing::control<QLabel>(dialog, "lblProcs")->text().toStdString());
+            lumbra::testing::click(dialog, "cmdOK");
+        });
+    }
+    print->trigger();
+    std::filesystem::remove(folder / "DECL.BAS.pdf");
+    print->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Entire file selected.", "Entire file selected."}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "DECL.BAS.pdf"));
+    for (const documents::ProcEntry& entry : documents::Reading().vLmbProc) {
+        EXPECT_FALSE(entry.Selected[documents::Print]) << entry.Name;
+        EXPECT_TRUE(entry.Name == documents::DeclarationsEntry || entry.PrintedPage > 0) << entry.Name;
+    }
+    EXPECT_EQ(documents::Reading().vLmbProc.size(), 3u);
 }

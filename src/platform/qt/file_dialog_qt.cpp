@@ -1,6 +1,7 @@
 #include "platform/qt/file_dialog_qt.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 
@@ -29,6 +30,10 @@ std::vector<std::string> QtFileDialogService::getOpenFileNames(const OpenDialogR
     for (const auto& [description, patterns] : request.filters)
         filters << QString::fromStdString(qtNameFilter(description, patterns));
     dialog.setNameFilters(filters);
+    // A folder gone since it was kept leaves the dialog where it would start anyway.
+    if (const QString folder = QFile::decodeName(QByteArray::fromStdString(request.folder));
+        !folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
     // Start-up timing and smoke runs close every window as a user would, the dialog too.
     if (qEnvironmentVariableIsSet("LUMBRA_CLOSE_WHEN_SHOWN"))
         QTimer::singleShot(0, &dialog, &QDialog::reject);

@@ -2,12 +2,15 @@
 
 #include "platform/help_commands.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
@@ -16,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace lumbra::platform::qt {
 
@@ -139,10 +144,33 @@ QWidget* QtHelpService::window() const
     return m_window.data();
 }
 
+namespace {
+
+// Centred on the screen of the window in front (the main window's), whole:
+// where the dialogs go, rather than wherever the window system would put it.
+void placeOnScreen(QWidget* window)
+{
+    const QWidget* front = QApplication::activeWindow();
+    const QScreen* screen = front != nullptr && front->screen() != nullptr ? front->screen()
+                                                                          : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // Before its first showing the window has no frame yet: its own size is centred.
+    const QRect available = screen->availableGeometry();
+    window->resize(window->size().boundedTo(available.size()));
+    QRect frame(QPoint(0, 0), window->size());
+    frame.moveCenter(available.center());
+    window->move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+}
+
+}  // namespace
+
 HelpWindow* QtHelpService::open(const std::string& helpFile)
 {
-    if (m_window.isNull())
+    if (m_window.isNull()) {
         m_window = new HelpWindow;
+        placeOnScreen(m_window.data());
+    }
     m_window->load(QFileInfo(QString::fromStdString(helpFile)).absoluteFilePath());
     m_window->show();
     m_window->raise();

@@ -51,6 +51,8 @@ ProgramInfo programInfo(int argc, char** argv)
             info.pdfFolder = fs::absolute(word.substr(pdfOption.size()), error).lexically_normal().string();
         if (word.rfind(codePageOption, 0) == 0)
             info.codePage = parseCodePage(std::string_view(word).substr(codePageOption.size()));
+        if (word == "--open")
+            info.openFiles = true;
     }
     return info;
 }
