@@ -102,7 +102,7 @@ uint32_t parseColor(const std::string& text)
         uint32_t value = 0;
         for (std::size_t at = first + 2; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]));
              ++at) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
+            const char c = platform::upperAscii(text[at]);
             value = (value << 4) | static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
         }
         return value;
