@@ -260,7 +260,8 @@ TEST_F(TextCheckTest, ReplacingAFileThatCannotBeReplacedLeavesNothingBehind)
 TEST_F(TextCheckTest, BinaryDataAnywhereLeavesTheFileAloneAndIsReported)
 {
     // A PNG's first line holds no NUL byte: "\x89PNG" and its CR LF.
-    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x28\x08\0\0\0\0\x92\r\n x\r\n", 38);
+    const char pngBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x28\x08\0\0\0\0\x92\r\n x\r\n";
+    const std::string png(pngBytes, sizeof pngBytes - 1);
     // A PDF's compressed stream, where CR and LF are data; no NUL byte at all.
     const std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Length 9 >>\nstream\nx\x9c\x03\x1f\r\n\x8b\x05\x07"
                             "\nendstream\nendobj\n";
