@@ -94,12 +94,28 @@ void readDialect()
 {
     DialectOptions& dialect = Settings().DialectOptions;
     dialect.DefaultDialect = textRead("Dialect", "Default", "3");
-    // The analysis knows these two; any other (hand-edited) value would stop every reading.
-    if (dialect.DefaultDialect != "3" && dialect.DefaultDialect != "4") {
+    // The analysis knows only its dialects; any other (hand-edited) value would stop every reading.
+    if (!engine::IsDialectCode(dialect.DefaultDialect)) {
         dialect.DefaultDialect = "3";
         store("Dialect", "Default", dialect.DefaultDialect);
     }
     dialect.AutoDetect = platform::equalsIgnoringCase(textRead("Dialect", "Detect", "Auto"), "AUTO");
+}
+
+// [Format] IndentCase (Yes / No) and Directives (Indent / Column0); any other
+// value, like none, leaves the choice to the dialect.
+LayoutOptions readLayout()
+{
+    LayoutOptions layout;
+    const std::string indentCase = platform::upperAscii(textRead("Format", "IndentCase", ""));
+    if (indentCase == "YES" || indentCase == "NO")
+        layout.IndentCase = indentCase == "YES";
+    const std::string directives = platform::upperAscii(textRead("Format", "Directives", ""));
+    if (directives == "INDENT")
+        layout.Directives = engine::DirectiveStyle::Indent;
+    else if (directives == "COLUMN0")
+        layout.Directives = engine::DirectiveStyle::Column0;
+    return layout;
 }
 
 std::string readExtensions(const char* key, const char* defaultExtension)
@@ -301,6 +317,7 @@ void readStartupSettings(const StartupValues& values)
     readFormat(Display);
     readFormat(Print);
     settings.IndentProcedureBodies = logicalRead("Format", "IndentProcedureBodies", false, WriteBack::WhenFalse);
+    settings.Layout = readLayout();
 
     settings.HeadingOptions = HeadingOptions{};
     support::IfbGetStringPrivate(printerSection(), "OptionalHeading", "", settings.HeadingOptions.OptionalHeading,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "config.h"
+#include "engine/dialect.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -76,6 +78,15 @@ struct ColumnSettings {
     bool operator==(const ColumnSettings&) const = default;
 };
 
+// [Format] IndentCase and Directives: one value for both media, since the
+// analysis computes the levels once per file; unset (the key empty or
+// missing) means the default of the file's dialect.
+struct LayoutOptions {
+    std::optional<bool> IndentCase;                    // Yes / No
+    std::optional<engine::DirectiveStyle> Directives;  // Indent / Column0
+    bool operator==(const LayoutOptions&) const = default;
+};
+
 struct FormatOptions {
     bool ConnectControls = true;   // connector lines joining a control structure
     bool ContinueGenerate = true;  // continuation mark where an output line is split
@@ -143,7 +154,7 @@ struct Margins {
 
 struct DialectOptions {
     bool AutoDetect = true;
-    std::string DefaultDialect = "3";  // "3" or "4"
+    std::string DefaultDialect = "3";  // a dialect code (engine::Dialects())
     std::string LastDialect = "?";     // the dialect last detected; not stored
     bool operator==(const DialectOptions&) const = default;
 };
@@ -167,6 +178,7 @@ struct SettingsState {
     // [Format] IndentProcedureBodies: one value for both media, since the
     // analysis computes the levels once per file.
     bool IndentProcedureBodies = false;
+    documents::LayoutOptions Layout;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
     int CodePage = 1252;           // [Display] CodePage: source bytes are shown and printed in it

@@ -68,6 +68,13 @@ void writeFormatSettings()
         storeLogical("Format", mediumKey("ContinueHonor", medium), format.ContinueHonor);
     }
     storeLogical("Format", "IndentProcedureBodies", Settings().IndentProcedureBodies);
+    // Empty: the file's dialect decides.
+    const LayoutOptions& layout = Settings().Layout;
+    store("Format", "IndentCase", !layout.IndentCase ? "" : *layout.IndentCase ? "Yes" : "No");
+    store("Format", "Directives",
+          !layout.Directives                                      ? ""
+          : *layout.Directives == engine::DirectiveStyle::Column0 ? "Column0"
+                                                                  : "Indent");
 }
 
 void writeViewSettings()

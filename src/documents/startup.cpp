@@ -388,6 +388,9 @@ void ProcessSourceFile(AppHost& host, int16_t /*Which: the file LmbbProcessFile 
         if (used != "?")
             dialect.LastDialect = used;
     }
+    // A member of a project of the later language whose header VB4 writes too.
+    if (dialect.AutoDetect && FileSet().ProjectOpen && Project().LaterLanguage && (used == "?" || used == "4"))
+        used = "6";
     if (!dialect.AutoDetect || used == "?")
         used = dialect.DefaultDialect;
     support::LobWrite("Dialect used=" + used);
