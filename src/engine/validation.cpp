@@ -105,14 +105,17 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
     return "?";
 }
 
-// The upper-cased words of a line's code: up to a comment, string literals
-// left out, words being runs of letters, digits, "_" and "#".
-std::vector<std::string> codeWords(std::string_view line)
+// The words of a line's code, as views into the line: up to a comment,
+// string literals left out, words being runs of letters, digits, "_" and "#".
+// Made afresh in `words` (its room kept from line to line); compared without
+// regard to case.
+void codeWords(std::string_view line, std::vector<std::string_view>& words)
 {
-    std::vector<std::string> words;
-    std::string word;
+    words.clear();
     bool quoted = false;
-    for (char c : line) {
+    size_t start = std::string_view::npos;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
         if (quoted) {
             quoted = c != '"';
             continue;
@@ -120,49 +123,48 @@ std::vector<std::string> codeWords(std::string_view line)
         const bool wordChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                               c == '_' || c == '#';
         if (wordChar) {
-            word += platform::upperAscii(c);
+            if (start == std::string_view::npos)
+                start = at;
             continue;
         }
-        if (!word.empty())
-            words.push_back(std::move(word));
-        word.clear();
+        if (start != std::string_view::npos)
+            words.push_back(line.substr(start, at - start));
+        start = std::string_view::npos;
         if (c == '\'')
-            return words;
+            return;
         quoted = c == '"';
     }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    if (!words.empty() && words[0] == "REM")
+    if (start != std::string_view::npos)
+        words.push_back(line.substr(start));
+    if (!words.empty() && platform::equalsIgnoringCase(words[0], "REM"))
         words.clear();
-    return words;
 }
 
-bool oneOf(const std::string& word, std::initializer_list<std::string_view> list)
+bool oneOf(std::string_view word, std::initializer_list<std::string_view> list)
 {
     for (std::string_view w : list) {
-        if (word == w)
+        if (platform::equalsIgnoringCase(word, w))
             return true;
     }
     return false;
 }
 
-// True when a line holds what only the later language (VB5, VB6, VBA) has.
-// inClassHeader: between the BEGIN and END of a class module's header.
-bool laterLanguageLine(std::string_view line, bool inClassHeader)
+// True when a line's code words hold what only the later language (VB5, VB6,
+// VBA) has. inClassHeader: between the BEGIN and END of a class module's header.
+bool laterLanguageLine(const std::vector<std::string_view>& words, bool inClassHeader)
 {
-    const std::vector<std::string> words = codeWords(line);
     if (words.empty())
         return false;
     if (inClassHeader && oneOf(words[0], {"PERSISTABLE", "MTSTRANSACTIONMODE"}))
         return true;
-    if (words[0] == "ATTRIBUTE" && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
+    if (oneOf(words[0], {"ATTRIBUTE"}) && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
         return true;
-    if (words[0] == "#IF" && words.size() >= 2 && words[1] == "VBA7")
+    if (oneOf(words[0], {"#IF"}) && words.size() >= 2 && oneOf(words[1], {"VBA7"}))
         return true;
     const size_t head = oneOf(words[0], {"PUBLIC", "PRIVATE"}) && words.size() >= 2 ? 1 : 0;
     if (oneOf(words[head], {"ENUM", "FRIEND", "IMPLEMENTS"}))
         return true;
-    for (const std::string& word : words) {
+    for (const std::string_view word : words) {
         if (oneOf(word, {"PTRSAFE", "LONGPTR"}))
             return true;
     }
@@ -175,17 +177,18 @@ bool laterLanguageFile(SourceFile& file, const std::string& first)
 {
     bool inClassHeader = false;
     bool classFile = first == "VERSION";
+    std::vector<std::string_view> words;
     while (!file.atEnd()) {
         const std::string_view line = file.readLine(static_cast<size_t>(MaxRecordLength));
-        const std::vector<std::string> words = codeWords(line);
-        if (classFile && !words.empty() && words[0] == "BEGIN") {
+        codeWords(line, words);
+        if (classFile && !words.empty() && oneOf(words[0], {"BEGIN"})) {
             inClassHeader = true;
             classFile = false;
             continue;
         }
-        if (inClassHeader && !words.empty() && words[0] == "END")
+        if (inClassHeader && !words.empty() && oneOf(words[0], {"END"}))
             inClassHeader = false;
-        if (laterLanguageLine(line, inClassHeader))
+        if (laterLanguageLine(words, inClassHeader))
             return true;
     }
     return false;
