@@ -10,6 +10,8 @@
 #include "support/status.h"
 #include "support/strings.h"
 
+#include <array>
+
 
 namespace lumbra::engine {
 
@@ -111,6 +113,13 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
 // regard to case.
 void codeWords(std::string_view line, std::vector<std::string_view>& words)
 {
+    static constexpr auto WordChars = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                             (c >= '0' && c <= '9') || c == '_' || c == '#';
+        return table;
+    }();
     words.clear();
     bool quoted = false;
     size_t start = std::string_view::npos;
@@ -120,9 +129,7 @@ void codeWords(std::string_view line, std::vector<std::string_view>& words)
             quoted = c != '"';
             continue;
         }
-        const bool wordChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '_' || c == '#';
-        if (wordChar) {
+        if (WordChars[static_cast<unsigned char>(c)]) {
             if (start == std::string_view::npos)
                 start = at;
             continue;
