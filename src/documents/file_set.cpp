@@ -151,7 +151,7 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
 
 std::string FileNameOnly(const std::string& path)
 {
-    const size_t cut = path.find_last_of("/\\");
+    const size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 

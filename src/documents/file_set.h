@@ -79,8 +79,9 @@ private:
 // a name that is not open is a program error.
 void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which);
 
-// The name of a file without its folders ("/" and "\\" both end one): the
-// name the main window's caption, the headings and printed documents give it.
+// The name of a file without its folders: the name the main window's caption,
+// the headings and printed documents give it. Only "/" separates: on this
+// system "\\" is part of a file's name.
 std::string FileNameOnly(const std::string& path);
 
 // The project-file extensions (".MAK") name this file; compared without regard to case.
