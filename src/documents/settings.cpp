@@ -400,6 +400,11 @@ void SetPrinterValuesFromINIFile()
     }
 
     settings.ProcContents[Print] = logicalRead(section, "ProcContents", settings.ProcContents[Print], WriteBack::Always);
+
+    // The paper is the printer's own: a missing key is its default size, upright.
+    support::IfbGetStringPrivate(section, "PaperSize", "", settings.PaperSize, fileName());
+    store(section, "PaperSize", settings.PaperSize);
+    settings.Landscape = isLandscape(textRead(section, "Orientation", platform::PortraitOrientation));
 }
 
 void WritePrinterFontAttrsToINIFile()

@@ -3,6 +3,8 @@
 
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
+#include "support/inifile.h"
 #include "support/logging.h"
 
 namespace lumbra::documents {
@@ -162,6 +164,26 @@ void writeFileExtSettings()
 void writeChosenPrinter(const std::string& name)
 {
     store("General", "Printer", name);
+}
+
+PaperSetting readPaperSetting(const std::string& printerName)
+{
+    PaperSetting paper;
+    std::string orientation;
+    support::IfbGetStringPrivate("Print." + printerName, "PaperSize", "", paper.paperSize, Settings().SettingsFileName);
+    support::IfbGetStringPrivate("Print." + printerName, "Orientation", "", orientation, Settings().SettingsFileName);
+    paper.landscape = isLandscape(orientation);
+    return paper;
+}
+
+void writePaperSetting(const std::string& printerName, const PaperSetting& paper)
+{
+    const SettingsWriteBatch batch;
+    const std::string section = "Print." + printerName;
+    store(section, "PaperSize", paper.paperSize);
+    store(section, "Orientation", paper.landscape ? platform::LandscapeOrientation : platform::PortraitOrientation);
+    Settings().PaperSize = paper.paperSize;
+    Settings().Landscape = paper.landscape;
 }
 
 void writePdfFolder()

@@ -135,6 +135,7 @@ struct PdfSurface::State {
     float y = 0;
     std::vector<std::shared_ptr<Measures>> measures;  // most recent last
     std::shared_ptr<Measures> current;
+    int codePage = 0;  // the code page the measured texts were decoded in
     uint64_t style = 0;  // grows with every font or colour change
 
     struct Run {
@@ -254,6 +255,12 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
 
 const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured, std::string_view bytes)
 {
+    // The same bytes are other characters in another code page.
+    if (documents::Settings().CodePage != codePage) {
+        codePage = documents::Settings().CodePage;
+        for (const std::shared_ptr<Measures>& font : measures)
+            font->shaped.clear();
+    }
     const std::string key(bytes);
     const auto known = measured.shaped.find(key);
     if (known != measured.shaped.end())
@@ -378,10 +385,17 @@ PdfSurface::PdfSurface(Options options) : m_state(std::make_unique<State>())
     State& s = *m_state;
     s.options = std::move(options);
     s.catalogue = s.options.fonts != nullptr ? s.options.fonts : &pdf::FontCatalogue::shared();
-    const bool metric = metricLocale();
-    s.paperWidth = s.options.paperWidth > 0 ? s.options.paperWidth : metric ? A4Width : LetterWidth;
-    s.paperHeight = s.options.paperHeight > 0 ? s.options.paperHeight : metric ? A4Height : LetterHeight;
+    setPaper(s.options.paperWidth, s.options.paperHeight);
     s.font.name = "Courier";
+}
+
+void PdfSurface::setPaper(double width, double height)
+{
+    State& s = *m_state;
+    const bool metric = metricLocale();
+    const bool given = width > 0 && height > 0;
+    s.paperWidth = given ? width : metric ? A4Width : LetterWidth;
+    s.paperHeight = given ? height : metric ? A4Height : LetterHeight;
 }
 
 PdfSurface::~PdfSurface() = default;
