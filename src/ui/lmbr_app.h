@@ -42,6 +42,9 @@ public:
     LMBR* window() const { return m_window.get(); }
     LMBRAbout* startupNotice() const { return m_notice.data(); }
     LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
+    // The print dialog File / Print runs: LMBRPrint unless another is set first;
+    // an empty one prints the current file whole.
+    void setPrintDialog(print::PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
     LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
