@@ -2,6 +2,7 @@
 
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/ascii.h"
 #include "platform/printer.h"
 #include "support/code_page.h"
 #include "support/global.h"
@@ -98,17 +99,7 @@ void readDialect()
         dialect.DefaultDialect = "3";
         store("Dialect", "Default", dialect.DefaultDialect);
     }
-    std::string detect = textRead("Dialect", "Detect", "Auto");
-    for (char& c : detect)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dialect.AutoDetect = detect == "AUTO";
-}
-
-std::string upperWord(std::string word)
-{
-    for (char& c : word)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word;
+    dialect.AutoDetect = platform::equalsIgnoringCase(textRead("Dialect", "Detect", "Auto"), "AUTO");
 }
 
 // [Format] IndentCase (Yes / No) and Directives (Indent / Column0); any other
@@ -116,10 +107,10 @@ std::string upperWord(std::string word)
 LayoutOptions readLayout()
 {
     LayoutOptions layout;
-    const std::string indentCase = upperWord(textRead("Format", "IndentCase", ""));
+    const std::string indentCase = platform::upperAscii(textRead("Format", "IndentCase", ""));
     if (indentCase == "YES" || indentCase == "NO")
         layout.IndentCase = indentCase == "YES";
-    const std::string directives = upperWord(textRead("Format", "Directives", ""));
+    const std::string directives = platform::upperAscii(textRead("Format", "Directives", ""));
     if (directives == "INDENT")
         layout.Directives = engine::DirectiveStyle::Indent;
     else if (directives == "COLUMN0")
