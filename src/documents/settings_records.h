@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config.h"
+#include "support/code_page.h"
 
 #include <array>
 #include <cstdint>
@@ -169,7 +170,7 @@ struct SettingsState {
     bool IndentProcedureBodies = false;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
-    int CodePage = 1252;           // [Display] CodePage: source bytes are shown and printed in it
+    int CodePage = support::DefaultCodePage;  // [Display] CodePage: source bytes are shown and printed in it
     ElementTable Elements;         // names set; attributes filled by the start-up reading
     documents::HeadingOptions HeadingOptions;
     documents::Margins Margins;
