@@ -66,9 +66,9 @@ void save(const Key<Unbound, documents::Margins>& key, const documents::Margins&
 
 void save(const Key<Unbound, WindowRect>& key, const WindowRect& rect)
 {
-    settings_io::storeWords(sectionOf(key), nameOf(key),
-                            {formatNumber(rect.Left), formatNumber(rect.Top), formatNumber(rect.Width),
-                             formatNumber(rect.Height)});
+    settings_io::storeWords(
+        sectionOf(key), nameOf(key),
+        {formatNumber(rect.Left), formatNumber(rect.Top), formatNumber(rect.Width), formatNumber(rect.Height)});
 }
 
 void saveExtensions(const Key<SettingsState, std::string>& key, const SettingsState& settings)
@@ -82,4 +82,4 @@ std::vector<std::string> wordsOf(const char* name, Section section, Suffix suffi
     return settings_io::wordsRead(sectionOf(section, place.medium), nameOf(name, suffix, place), defaultText);
 }
 
-}  // namespace lumbra::documents::keys
+} // namespace lumbra::documents::keys

@@ -25,38 +25,37 @@ enum class Section {
     General,
     Special,
     View,
-    Printer,     // "Print." + the current printer's name
-    PdfPrinter,  // the built-in PDF printer's section
-    Medium,      // [Display] for the screen, the current printer's section for the printer
+    Printer,    // "Print." + the current printer's name
+    PdfPrinter, // the built-in PDF printer's section
+    Medium,     // [Display] for the screen, the current printer's section for the printer
 };
 
 // What completes the key's name: nothing, ".Display" / ".Print", or ".Comments" ... ".Project File".
 enum class Suffix { None, Medium, Element };
 
 enum class Form {
-    Logical,     // "Yes" / "No"
-    Number,      // decimal ("720", "8.25")
-    Text,        // as it is
-    Color,       // "&HBBGGRR&"
-    Letter,      // one character
-    Choice,      // a word out of a few, read without regard to case
-    Numbers,     // numbers separated by blanks
-    FontAttr,    // "Bold Italic StrikeThru Underline Size"
-    Extensions,  // three-letter extensions separated by blanks
+    Logical,    // "Yes" / "No"
+    Number,     // decimal ("720", "8.25")
+    Text,       // as it is
+    Color,      // "&HBBGGRR&"
+    Letter,     // one character
+    Choice,     // a word out of a few, read without regard to case
+    Numbers,    // numbers separated by blanks
+    FontAttr,   // "Bold Italic StrikeThru Underline Size"
+    Extensions, // three-letter extensions separated by blanks
 };
 
 // A key not held in a record member (the list forms fill a whole record); its
 // default is its defaultText, else false, zero or empty.
 struct Unbound {};
 
-template <typename Record, typename T>
-struct Key {
+template <typename Record, typename T> struct Key {
     Section section;
     const char* name;
     Suffix suffix;
     Form form;
     T Record::*member = nullptr;
-    const char* defaultText = nullptr;  // an unbound row's default as the file holds it
+    const char* defaultText = nullptr; // an unbound row's default as the file holds it
 
     // The member's built-in value.
     T builtIn() const
@@ -75,16 +74,14 @@ struct Place {
 
 std::string sectionOf(Section section, int medium = 0);
 
-template <typename Record, typename T>
-std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
 {
     return sectionOf(key.section, place.medium);
 }
 
 std::string nameOf(const char* name, Suffix suffix, const Place& place);
 
-template <typename Record, typename T>
-std::string nameOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> std::string nameOf(const Key<Record, T>& key, const Place& place = {})
 {
     return nameOf(key.name, key.suffix, place);
 }
@@ -167,8 +164,7 @@ inline constexpr Key<SettingsState, std::string> VBLevel{Section::Special, "VBLe
 
 // Reading and writing one row.
 
-template <typename Record, typename T>
-std::string textOf(const Key<Record, T>&, const T& value)
+template <typename Record, typename T> std::string textOf(const Key<Record, T>&, const T& value)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return value;
@@ -180,8 +176,7 @@ std::string textOf(const Key<Record, T>&, const T& value)
         return formatNumber(value);
 }
 
-template <typename Record, typename T>
-T valueOf(const Key<Record, T>&, const std::string& text)
+template <typename Record, typename T> T valueOf(const Key<Record, T>&, const std::string& text)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return text;
@@ -196,8 +191,7 @@ T valueOf(const Key<Record, T>&, const std::string& text)
 }
 
 // The built-in default: the member's initializer, else the row's own text.
-template <typename Record, typename T>
-T fallbackOf(const Key<Record, T>& key)
+template <typename Record, typename T> T fallbackOf(const Key<Record, T>& key)
 {
     if constexpr (!std::is_same_v<Record, Unbound>)
         if (key.member != nullptr)
@@ -209,8 +203,7 @@ T fallbackOf(const Key<Record, T>& key)
 }
 
 // Reads the key without writing anything; a missing key gives the fallback.
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
     const std::string& file = Settings().SettingsFileName;
     if constexpr (std::is_same_v<T, bool>) {
@@ -222,8 +215,7 @@ T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
     }
 }
 
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place = {})
 {
     return peek(key, place, fallbackOf(key));
 }
@@ -233,8 +225,7 @@ T peek(const Key<Record, T>& key, const Place& place = {})
 settings_io::WriteBack logicalWriteBack(Section section, int medium, bool fallback);
 
 // The start-up read: a missing (or empty) key takes the fallback, which is written.
-template <typename Record, typename T>
-T load(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
     if constexpr (std::is_same_v<T, bool>)
         return settings_io::logicalRead(sectionOf(key, place), nameOf(key, place), fallback,
@@ -243,14 +234,12 @@ T load(const Key<Record, T>& key, const Place& place, const T& fallback)
         return valueOf(key, settings_io::textRead(sectionOf(key, place), nameOf(key, place), textOf(key, fallback)));
 }
 
-template <typename Record, typename T>
-T load(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place = {})
 {
     return load(key, place, fallbackOf(key));
 }
 
-template <typename Record, typename T>
-void save(const Key<Record, T>& key, const Place& place, const T& value)
+template <typename Record, typename T> void save(const Key<Record, T>& key, const Place& place, const T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
         settings_io::storeLogical(sectionOf(key, place), nameOf(key, place), value);
@@ -258,8 +247,7 @@ void save(const Key<Record, T>& key, const Place& place, const T& value)
         settings_io::store(sectionOf(key, place), nameOf(key, place), textOf(key, value));
 }
 
-template <typename Record, typename T>
-void save(const Key<Record, T>& key, const T& value)
+template <typename Record, typename T> void save(const Key<Record, T>& key, const T& value)
 {
     save(key, Place{}, value);
 }
@@ -279,8 +267,7 @@ std::vector<std::string> wordsOf(const Key<Record, T>& key, const Place& place =
 }
 
 // Bound rows: the member of the given record.
-template <typename Record, typename T>
-void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
+template <typename Record, typename T> void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
 {
     record.*key.member = load(key, place, record.*key.member);
 }
@@ -291,4 +278,4 @@ void saveFrom(const Key<Record, T>& key, const Record& record, const Place& plac
     save(key, place, record.*key.member);
 }
 
-}  // namespace lumbra::documents::keys
+} // namespace lumbra::documents::keys

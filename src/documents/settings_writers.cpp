@@ -20,7 +20,7 @@ void writeColors(int medium)
     }
 }
 
-}  // namespace
+} // namespace
 
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks)
 {
@@ -154,4 +154,4 @@ void writeOpenFolder()
     keys::saveFrom(keys::OpenFolder, Settings());
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents
