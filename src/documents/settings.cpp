@@ -42,11 +42,6 @@ ElementDefault elementDefault(int element)
     }
 }
 
-std::string fileName()
-{
-    return Settings().SettingsFileName;
-}
-
 std::vector<std::string> splitBlanks(const std::string& text)
 {
     std::vector<std::string> words;
@@ -90,7 +85,7 @@ void readDialect()
         dialect.DefaultDialect = keys::DefaultDialect.builtIn();
         keys::save(keys::DefaultDialect, dialect.DefaultDialect);
     }
-    std::string detect = textRead(keys::sectionOf(keys::Detect), keys::nameOf(keys::Detect), keys::Detect.defaultText);
+    std::string detect = keys::loadText(keys::Detect, {}, keys::Detect.defaultText);
     for (char& c : detect)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     dialect.AutoDetect = detect == keys::DetectAuto;
@@ -110,9 +105,7 @@ std::string readExtensions(const keys::Key<SettingsState, std::string>& key)
 char readProcSkip(int medium)
 {
     const keys::Place place{medium};
-    std::string value;
-    support::IfbGetStringPrivate(keys::sectionOf(keys::ProcSkip, place), keys::nameOf(keys::ProcSkip, place), "",
-                                 value, fileName());
+    const std::string value = keys::peekText(keys::ProcSkip, place);
     if (value.empty()) {
         const char skip = keys::peek(keys::NewPage, place) ? 'P' : keys::ProcSkip.builtIn();
         keys::save(keys::ProcSkip, place, skip);
@@ -208,14 +201,19 @@ void readWindowRect(const StartupValues& values)
 
 }  // namespace
 
+std::string printerSection(const std::string& printerName)
+{
+    return "Print." + printerName;
+}
+
 std::string printerSection()
 {
-    return "Print." + Settings().PrinterName;
+    return printerSection(Settings().PrinterName);
 }
 
 std::string pdfPrinterSection()
 {
-    return std::string("Print.") + platform::BuiltInPdfPrinterName;
+    return printerSection(platform::BuiltInPdfPrinterName);
 }
 
 std::string chosenPrinterSetting()
@@ -268,8 +266,7 @@ namespace {
 int readCodePage()
 {
     const int fallback = keys::CodePage.builtIn();
-    const double number =
-        parseNumber(textRead(keys::sectionOf(keys::CodePage), keys::nameOf(keys::CodePage), formatNumber(fallback)));
+    const double number = parseNumber(keys::loadText(keys::CodePage, {}, formatNumber(fallback)));
     const int codePage = static_cast<int>(number);
     return number == codePage && support::FindCodePage(codePage) != nullptr ? codePage : fallback;
 }

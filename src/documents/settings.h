@@ -94,6 +94,8 @@ void writeOpenFolder();          // [General] OpenFolder
 
 // "Print." + PrinterName.
 std::string printerSection();
+// "Print." + printerName: a printer's own section.
+std::string printerSection(const std::string& printerName);
 
 // "Print.Lumbra PDF", the built-in PDF printer's section.
 std::string pdfPrinterSection();

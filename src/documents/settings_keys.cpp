@@ -2,7 +2,7 @@
 
 namespace lumbra::documents::keys {
 
-std::string sectionOf(Section section, int medium)
+std::string sectionOf(Section section, const Place& place)
 {
     switch (section) {
     case Section::Debug:
@@ -22,11 +22,11 @@ std::string sectionOf(Section section, int medium)
     case Section::View:
         return "View";
     case Section::Printer:
-        return printerSection();
+        return place.printer.empty() ? printerSection() : printerSection(std::string(place.printer));
     case Section::PdfPrinter:
         return pdfPrinterSection();
     case Section::Medium:
-        return medium == Print ? printerSection() : "Display";
+        return place.medium == Print ? printerSection() : "Display";
     }
     return "";
 }
@@ -79,7 +79,7 @@ void saveExtensions(const Key<SettingsState, std::string>& key, const SettingsSt
 std::vector<std::string> wordsOf(const char* name, Section section, Suffix suffix, const Place& place,
                                  const std::string& defaultText)
 {
-    return settings_io::wordsRead(sectionOf(section, place.medium), nameOf(name, suffix, place), defaultText);
+    return settings_io::wordsRead(sectionOf(section, place), nameOf(name, suffix, place), defaultText);
 }
 
 } // namespace lumbra::documents::keys

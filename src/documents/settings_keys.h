@@ -11,6 +11,7 @@
 #include "support/inifile.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -49,7 +50,8 @@ enum class Form {
 // default is its defaultText, else false, zero or empty.
 struct Unbound {};
 
-template <typename Record, typename T> struct Key {
+template <typename Record, typename T>
+struct Key {
     Section section;
     const char* name;
     Suffix suffix;
@@ -67,21 +69,26 @@ template <typename Record, typename T> struct Key {
 
 // Where one key is read or written: the medium picks the section of Medium
 // rows and the suffix of Medium-suffixed ones; the element the Element suffix.
+// A Printer row is read or written in another printer's section than the
+// current one's when the place names that printer.
 struct Place {
     int medium = 0;
     int element = 0;
+    std::string_view printer = {};
 };
 
-std::string sectionOf(Section section, int medium = 0);
+std::string sectionOf(Section section, const Place& place = {});
 
-template <typename Record, typename T> std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T>
+std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
 {
-    return sectionOf(key.section, place.medium);
+    return sectionOf(key.section, place);
 }
 
 std::string nameOf(const char* name, Suffix suffix, const Place& place);
 
-template <typename Record, typename T> std::string nameOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T>
+std::string nameOf(const Key<Record, T>& key, const Place& place = {})
 {
     return nameOf(key.name, key.suffix, place);
 }
@@ -164,7 +171,8 @@ inline constexpr Key<SettingsState, std::string> VBLevel{Section::Special, "VBLe
 
 // Reading and writing one row.
 
-template <typename Record, typename T> std::string textOf(const Key<Record, T>&, const T& value)
+template <typename Record, typename T>
+std::string textOf(const Key<Record, T>&, const T& value)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return value;
@@ -176,7 +184,8 @@ template <typename Record, typename T> std::string textOf(const Key<Record, T>&,
         return formatNumber(value);
 }
 
-template <typename Record, typename T> T valueOf(const Key<Record, T>&, const std::string& text)
+template <typename Record, typename T>
+T valueOf(const Key<Record, T>&, const std::string& text)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return text;
@@ -191,7 +200,8 @@ template <typename Record, typename T> T valueOf(const Key<Record, T>&, const st
 }
 
 // The built-in default: the member's initializer, else the row's own text.
-template <typename Record, typename T> T fallbackOf(const Key<Record, T>& key)
+template <typename Record, typename T>
+T fallbackOf(const Key<Record, T>& key)
 {
     if constexpr (!std::is_same_v<Record, Unbound>)
         if (key.member != nullptr)
@@ -203,21 +213,44 @@ template <typename Record, typename T> T fallbackOf(const Key<Record, T>& key)
 }
 
 // Reads the key without writing anything; a missing key gives the fallback.
-template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T>
+T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
-    const std::string& file = Settings().SettingsFileName;
-    if constexpr (std::is_same_v<T, bool>) {
-        return support::IfbGetLogicalPrivate(sectionOf(key, place), nameOf(key, place), fallback, file);
-    } else {
-        std::string text;
-        support::IfbGetStringPrivate(sectionOf(key, place), nameOf(key, place), textOf(key, fallback), text, file);
-        return valueOf(key, text);
-    }
+    if constexpr (std::is_same_v<T, bool>)
+        return support::IfbGetLogicalPrivate(sectionOf(key, place), nameOf(key, place), fallback,
+                                             Settings().SettingsFileName);
+    else
+        return valueOf(key, peekText(key, place, textOf(key, fallback)));
 }
 
-template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T>
+T peek(const Key<Record, T>& key, const Place& place = {})
 {
     return peek(key, place, fallbackOf(key));
+}
+
+// The key's text as the file holds it, for the forms that read their own words;
+// missing or empty gives the fallback.
+template <typename Record, typename T>
+std::string peekText(const Key<Record, T>& key, const Place& place = {}, const std::string& fallback = "")
+{
+    std::string text;
+    support::IfbGetStringPrivate(sectionOf(key, place), nameOf(key, place), fallback, text,
+                                 Settings().SettingsFileName);
+    return text;
+}
+
+// The same, writing the fallback when the key is missing or empty.
+template <typename Record, typename T>
+std::string loadText(const Key<Record, T>& key, const Place& place, const std::string& fallback)
+{
+    return settings_io::textRead(sectionOf(key, place), nameOf(key, place), fallback);
+}
+
+template <typename Record, typename T>
+void saveText(const Key<Record, T>& key, const Place& place, const std::string& text)
+{
+    settings_io::store(sectionOf(key, place), nameOf(key, place), text);
 }
 
 // Whether start-up writes a yes/no back: in a printer's section always, so the
@@ -225,29 +258,33 @@ template <typename Record, typename T> T peek(const Key<Record, T>& key, const P
 settings_io::WriteBack logicalWriteBack(Section section, int medium, bool fallback);
 
 // The start-up read: a missing (or empty) key takes the fallback, which is written.
-template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T>
+T load(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
     if constexpr (std::is_same_v<T, bool>)
         return settings_io::logicalRead(sectionOf(key, place), nameOf(key, place), fallback,
                                         logicalWriteBack(key.section, place.medium, fallback));
     else
-        return valueOf(key, settings_io::textRead(sectionOf(key, place), nameOf(key, place), textOf(key, fallback)));
+        return valueOf(key, loadText(key, place, textOf(key, fallback)));
 }
 
-template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T>
+T load(const Key<Record, T>& key, const Place& place = {})
 {
     return load(key, place, fallbackOf(key));
 }
 
-template <typename Record, typename T> void save(const Key<Record, T>& key, const Place& place, const T& value)
+template <typename Record, typename T>
+void save(const Key<Record, T>& key, const Place& place, const T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
         settings_io::storeLogical(sectionOf(key, place), nameOf(key, place), value);
     else
-        settings_io::store(sectionOf(key, place), nameOf(key, place), textOf(key, value));
+        saveText(key, place, textOf(key, value));
 }
 
-template <typename Record, typename T> void save(const Key<Record, T>& key, const T& value)
+template <typename Record, typename T>
+void save(const Key<Record, T>& key, const T& value)
 {
     save(key, Place{}, value);
 }
@@ -267,7 +304,8 @@ std::vector<std::string> wordsOf(const Key<Record, T>& key, const Place& place =
 }
 
 // Bound rows: the member of the given record.
-template <typename Record, typename T> void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
+template <typename Record, typename T>
+void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
 {
     record.*key.member = load(key, place, record.*key.member);
 }

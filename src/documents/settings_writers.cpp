@@ -127,8 +127,7 @@ void writeDialectSettings()
     const SettingsWriteBatch batch;
     const DialectOptions& dialect = Settings().DialectOptions;
     keys::saveFrom(keys::DefaultDialect, dialect);
-    settings_io::store(keys::sectionOf(keys::Detect), keys::nameOf(keys::Detect),
-                       dialect.AutoDetect ? keys::DetectAuto : keys::DetectManual);
+    keys::saveText(keys::Detect, {}, dialect.AutoDetect ? keys::DetectAuto : keys::DetectManual);
 }
 
 void writeFileExtSettings()
