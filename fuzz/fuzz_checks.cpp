@@ -3,7 +3,9 @@
 #include "doubles/recording_surface.h"
 #include "documents/settings.h"
 #include "documents/settings_records.h"
+#include "engine/dialect.h"
 #include "engine/project_members.h"
+#include "engine/state.h"
 #include "output/elements.h"
 #include "output/layout.h"
 #include "output/output_class.h"
@@ -84,8 +86,10 @@ void fail(const char* what, long where)
 
 void checkStore(const engine::SourceStore& store)
 {
-    // One more than the limit: the substitute of the record that did not fit.
-    if (store.TokenCount < 0 || store.TokenCount > engine::MaxTokens + 1)
+    // One more than the dialect's limit: the substitute of the record that did not fit.
+    const engine::Dialect* dialect = engine::Bab.CurrentDialectRow;
+    const int32_t limit = dialect != nullptr ? dialect->TokenLimit : engine::MaxTokens;
+    if (store.TokenCount < 0 || (limit != 0 && store.TokenCount > limit + 1))
         fail("token count out of range", store.TokenCount);
     int32_t nextToken = 1;
     for (int32_t r = 1; r <= store.RecordCount; ++r) {
@@ -115,7 +119,7 @@ void checkStore(const engine::SourceStore& store)
 
 void checkDetection(const engine::SourceFile& file, const std::string& dialect)
 {
-    if (dialect != "3" && dialect != "4" && dialect != "?")
+    if (!engine::IsDialectCode(dialect) && dialect != "?")
         fail("detection named no dialect");
     if (file.position() != 0)
         fail("detection left the file away from its start", static_cast<long>(file.position()));

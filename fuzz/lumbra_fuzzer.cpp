@@ -1,7 +1,7 @@
 // One libFuzzer target for everything that reads outside bytes. Each input is
 // read as:
 //  - source: dialect detection on the open file, then what --text does, in
-//    the detected dialect (either, by the input's length, when it names
+//    the detected dialect (any, by the input's length, when it names
 //    none). Checks the store's structure, that the output keeps every byte of
 //    every record apart from the white space at its start (and the blanks
 //    before a continuation mark), and that re-indenting it changes nothing;
@@ -14,6 +14,7 @@
 #include "fuzz_checks.h"
 
 #include "engine/basiclan.h"
+#include "engine/dialect.h"
 #include "engine/state.h"
 #include "engine/text_mode.h"
 #include "platform/services.h"
@@ -95,8 +96,11 @@ void checkSource(const std::string& bytes, bool large)
     fuzz::checkDetection(file, detected);
     support::Status = support::Reason = 0;
 
-    // A file that names no dialect is read in either, as the input's length has it: one reading an input.
-    const std::string dialect = detected == "3" || detected == "4" ? detected : bytes.size() % 2 ? "4" : "3";
+    // A file that names no dialect is read in any, as the input's length has it: one reading an input.
+    const auto dialects = engine::Dialects();
+    const std::string dialect = engine::IsDialectCode(detected)
+                                    ? detected
+                                    : std::string(dialects[bytes.size() % dialects.size()].Code);
     const Reindented once = reindent(file, dialect, firstStore);
     fuzz::checkStore(firstStore);
     fuzz::checkBytesKept(bytes, once.text, once.cut, firstStore);

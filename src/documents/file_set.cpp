@@ -158,6 +158,41 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
 
 }  // namespace
 
+namespace {
+
+// The later language's extensions of each kind, packed as the settings are.
+constexpr const char* LaterCode = "BASCLS";
+constexpr const char* LaterForm = "FRMCTLPAGDSRDOB";
+constexpr const char* LaterProject = "MAKVBPVBG";
+
+// True when the user works in the later dialects: the Dialect menu is shown
+// ([Special] VBLevel=4) or the default dialect is 6.
+bool laterLanguageUser()
+{
+    const SettingsState& settings = Settings();
+    return settings.VBLevel == "4" || settings.DialectOptions.DefaultDialect == "6";
+}
+
+// The extensions of the settings, and for a user of the later language those
+// of its files that the settings lack.
+std::string knownExtensions(const std::string& packed, const char* later)
+{
+    if (!laterLanguageUser())
+        return packed;
+    std::string known = packed;
+    const std::string extra = later;
+    for (size_t at = 0; at + 3 <= extra.size(); at += 3) {
+        bool listed = false;
+        for (size_t k = 0; k + 3 <= known.size(); k += 3)
+            listed = listed || upperCased(known.substr(k, 3)) == extra.substr(at, 3);
+        if (!listed)
+            known += extra.substr(at, 3);
+    }
+    return known;
+}
+
+}  // namespace
+
 bool IsProjectFileName(const std::string& name)
 {
     const size_t dot = name.find_last_of('.');
@@ -166,7 +201,9 @@ bool IsProjectFileName(const std::string& name)
         return false;
     std::string extension = upperCased(name.substr(dot, 4));
     extension.resize(4, ' ');
-    const std::string& packed = Settings().FileExtProject;
+    if (extension == ".VBG")
+        return true;  // a group of projects is never anything else
+    const std::string packed = knownExtensions(Settings().FileExtProject, LaterProject);
     for (size_t at = 0; at + 3 <= packed.size(); at += 3)
         if (upperCased("." + packed.substr(at, 3)) == extension)
             return true;
@@ -178,9 +215,9 @@ void GetListOfFilesFromCommonDialog(std::vector<std::string>& Files)
     support::TraceScope trace(Log.LogTraceApp, "GetListOfFilesFromCommonDialog");
     Files.assign(1, std::string());
     const SettingsState& settings = Settings();
-    const std::string code = patternList(settings.FileExtCode);
-    const std::string form = patternList(settings.FileExtForm);
-    const std::string project = patternList(settings.FileExtProject);
+    const std::string code = patternList(knownExtensions(settings.FileExtCode, LaterCode));
+    const std::string form = patternList(knownExtensions(settings.FileExtForm, LaterForm));
+    const std::string project = patternList(knownExtensions(settings.FileExtProject, LaterProject));
     platform::OpenDialogRequest request;
     request.title = "File(s) to Process";
     request.multipleFiles = true;

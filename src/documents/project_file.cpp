@@ -88,6 +88,28 @@ void refusedMessage(int count)
                          platform::MessageIcon::Exclamation);
 }
 
+void skippedMessage(const std::vector<std::string>& kinds)
+{
+    std::string names;
+    for (const std::string& kind : kinds)
+        names += (names.empty() ? "" : ", ") + kind;
+    support::ShowMessage("The Project File names files that are not source (" + names +
+                             "). They are not read and are listed under Misc / Other.",
+                         platform::MessageIcon::Information);
+}
+
+// The members of a project named in a group; none when it cannot be read.
+std::vector<std::string> groupProjectMembers(const std::string& groupFile, const std::string& name)
+{
+    const std::string project = engine::ResolveProjectMember(groupFile, name);
+    try {
+        return engine::ProjectMemberFiles(project);
+    } catch (const support::PlatformError& error) {
+        support::LobWrite("VBErr=" + support::n(error.number) + " " + error.text);
+    }
+    return {};
+}
+
 bool notProcessed(AppHost& host, const std::string& projectFile)
 {
     support::ShowMessage("Project File " + projectFile + " could not be processed.",
@@ -114,11 +136,14 @@ bool ParseProjectFile(AppHost& host)
     const std::string projectFile = files.yFile[1];
     ProjectShared& project = Project();
     project.ProjectLines.assign(1, std::string());
+    project.LaterLanguage = false;
     ProjectWindowView* window = project.Window;
     if (window != nullptr)
         window->load();
     ListWidths widths;
     int refused = 0;
+    std::vector<std::string> skippedKinds;
+    const bool group = engine::IsProjectGroupName(projectFile);
 
     // Step 2: the project is read on its own, never through the input file of earlier reading.
     App().InputFile.reset();
@@ -132,7 +157,11 @@ bool ParseProjectFile(AppHost& host)
 
     // Step 3: every line, the last one included.
     while (!file.atEnd() && project.ProjectLines.size() <= MaxProjectLines) {
-        const engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
+        engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
+        if (project.ProjectLines.size() == 1)
+            project.LaterLanguage = group || engine::StartsLaterProject(line.Text);
+        if (group && line.Kind != engine::ProjectLineKind::Project)
+            line.Kind = engine::ProjectLineKind::Other;  // a group names its projects only
         project.ProjectLines.push_back(line.Text);
         switch (line.Kind) {
         case engine::ProjectLineKind::CustomControl:
@@ -146,6 +175,25 @@ bool ParseProjectFile(AppHost& host)
                 addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
             }
             break;
+        case engine::ProjectLineKind::Project:
+            // A group's project: its members join the list, each under its own name.
+            if (group) {
+                addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+                for (const std::string& member : groupProjectMembers(projectFile, line.Member)) {
+                    if (const int16_t which = acceptMember(member))
+                        addItem(window, widths, ProjectList::CodeFormFiles, member, which);
+                    else
+                        ++refused;
+                }
+                break;
+            }
+            addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+            break;
+        case engine::ProjectLineKind::NotSource:
+            if (std::find(skippedKinds.begin(), skippedKinds.end(), line.Key) == skippedKinds.end())
+                skippedKinds.push_back(line.Key);
+            addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
+            break;
         case engine::ProjectLineKind::Other:
             addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
             break;
@@ -158,6 +206,8 @@ bool ParseProjectFile(AppHost& host)
     project.RefusedFiles = refused;
     if (refused > 0)
         refusedMessage(refused);
+    if (!skippedKinds.empty())
+        skippedMessage(skippedKinds);
 
     // Steps 6 to 9: the window (Window / Project Window follows ProjectOpen in the enabling rules).
     if (window != nullptr) {

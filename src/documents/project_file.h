@@ -37,6 +37,9 @@ struct ProjectShared {
     std::vector<std::string> ProjectLines = std::vector<std::string>(1);
     ProjectWindowView* Window = nullptr;  // null: no window to fill (command line, tests)
     int RefusedFiles = 0;                 // listed code or form files that could not be added
+    // A project of the later language (first line Type=, or a group): its
+    // members whose header VB4 writes too are read as dialect 6.
+    bool LaterLanguage = false;
 };
 
 ProjectShared& Project();

@@ -40,7 +40,7 @@ void showProgress(RecordLabelView* label, int16_t record)
 // Each tab in the record's own indentation becomes exactly eight blanks.
 void expandTabs(SourceStore& store, int32_t record)
 {
-    const int16_t first = store.Records[static_cast<size_t>(record)].FirstToken;
+    const int32_t first = store.Records[static_cast<size_t>(record)].FirstToken;
     if (first <= 0)
         return;
     std::string& space = store.Tokens[static_cast<size_t>(first)].LeadingSpace;
@@ -65,7 +65,7 @@ const engine::Statement* statementOf(const SourceStore& store, int32_t r)
     if (r < 1 || r > store.RecordCount)
         return nullptr;
     const engine::Record& record = store.Records[static_cast<size_t>(r)];
-    const int16_t s = record.FirstStatement != 0 ? record.FirstStatement : record.LastStatement;
+    const int32_t s = record.FirstStatement != 0 ? record.FirstStatement : record.LastStatement;
     if (s < 1 || s > store.StatementCount)
         return nullptr;
     return &store.Statements[static_cast<size_t>(s)];
@@ -162,6 +162,8 @@ bool readOneUnit(RecordLabelView* label)
     const int32_t firstNew = store.RecordCount + 1;
     const int32_t firstToken = store.TokenCount + 1;
     engine::Bab.IndentProcedureBodies = Settings().IndentProcedureBodies;  // taken at the file's first unit
+    engine::Bab.IndentCase = Settings().Layout.IndentCase;
+    engine::Bab.Directives = Settings().Layout.Directives;
     engine::BabParseRecord(*app.InputFile, store);
     if (support::Status == support::StatusEndOfFile)
         support::Status = 0;

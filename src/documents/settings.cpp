@@ -80,8 +80,8 @@ void readDialect()
 {
     DialectOptions& dialect = Settings().DialectOptions;
     dialect.DefaultDialect = keys::load(keys::DefaultDialect);
-    // The analysis knows these two; any other (hand-edited) value would stop every reading.
-    if (dialect.DefaultDialect != "3" && dialect.DefaultDialect != "4") {
+    // The analysis knows only its dialects; any other (hand-edited) value would stop every reading.
+    if (!engine::IsDialectCode(dialect.DefaultDialect)) {
         dialect.DefaultDialect = keys::DefaultDialect.builtIn();
         keys::save(keys::DefaultDialect, dialect.DefaultDialect);
     }
@@ -89,6 +89,29 @@ void readDialect()
     for (char& c : detect)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     dialect.AutoDetect = detect == keys::DetectAuto;
+}
+
+std::string upperWord(std::string word)
+{
+    for (char& c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+// [Format] IndentCase (Yes / No) and Directives (Indent / Column0); any other
+// value, like none, leaves the choice to the dialect.
+LayoutOptions readLayout()
+{
+    LayoutOptions layout;
+    const std::string indentCase = upperWord(keys::loadText(keys::IndentCase, {}, ""));
+    if (indentCase == upperWord(keys::IndentCaseYes) || indentCase == upperWord(keys::IndentCaseNo))
+        layout.IndentCase = indentCase == upperWord(keys::IndentCaseYes);
+    const std::string directives = upperWord(keys::loadText(keys::Directives, {}, ""));
+    if (directives == upperWord(keys::DirectivesIndent))
+        layout.Directives = engine::DirectiveStyle::Indent;
+    else if (directives == upperWord(keys::DirectivesColumn0))
+        layout.Directives = engine::DirectiveStyle::Column0;
+    return layout;
 }
 
 std::string readExtensions(const keys::Key<SettingsState, std::string>& key)
@@ -290,6 +313,7 @@ void readStartupSettings(const StartupValues& values)
     readFormat(Display);
     readFormat(Print);
     settings.IndentProcedureBodies = keys::load(keys::IndentProcedureBodies);
+    settings.Layout = readLayout();
 
     settings.HeadingOptions = HeadingOptions{};
     settings.HeadingOptions.OptionalHeading = keys::peek(keys::OptionalHeading);

@@ -10,6 +10,7 @@
 #include "documents/settings_values.h"
 #include "support/inifile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -121,6 +122,7 @@ inline constexpr Key<Unbound, ElementAttributes> FontAttr{Section::Medium, "Font
 inline constexpr Key<Unbound, bool> ProcContents{Section::Medium, "ProcContents", Suffix::None, Form::Logical};
 inline constexpr Key<SettingsState, int> CodePage{Section::Display, "CodePage", Suffix::None, Form::Number, &SettingsState::CodePage};
 
+// A dialect code the analysis knows (engine::Dialects()).
 inline constexpr Key<DialectOptions, std::string> DefaultDialect{Section::Dialect, "Default", Suffix::None, Form::Choice, &DialectOptions::DefaultDialect};
 // "AUTO" or "MANUAL" (any case); a first start-up writes its default as "Auto".
 inline constexpr Key<DialectOptions, bool> Detect{Section::Dialect, "Detect", Suffix::None, Form::Choice, &DialectOptions::AutoDetect, "Auto"};
@@ -144,6 +146,14 @@ inline constexpr Key<FormatOptions, bool> Indent{Section::Format, "Indent", Suff
 inline constexpr Key<FormatOptions, int16_t> Orphan{Section::Format, "Orphan", Suffix::Medium, Form::Number, &FormatOptions::Orphan};
 inline constexpr Key<FormatOptions, bool> LineNumbers{Section::Format, "LineNumbers", Suffix::Medium, Form::Logical, &FormatOptions::LineNumbers};
 inline constexpr Key<SettingsState, bool> IndentProcedureBodies{Section::Format, "IndentProcedureBodies", Suffix::None, Form::Logical, &SettingsState::IndentProcedureBodies};
+
+// "Yes" / "No" and "Indent" / "Column0" (any case); empty or any other word leaves it to the dialect.
+inline constexpr Key<LayoutOptions, std::optional<bool>> IndentCase{Section::Format, "IndentCase", Suffix::None, Form::Choice, &LayoutOptions::IndentCase};
+inline constexpr const char* IndentCaseYes = "Yes";
+inline constexpr const char* IndentCaseNo = "No";
+inline constexpr Key<LayoutOptions, std::optional<engine::DirectiveStyle>> Directives{Section::Format, "Directives", Suffix::None, Form::Choice, &LayoutOptions::Directives};
+inline constexpr const char* DirectivesIndent = "Indent";
+inline constexpr const char* DirectivesColumn0 = "Column0";
 
 inline constexpr Key<ViewOptions, bool> Code{Section::View, "Code", Suffix::Medium, Form::Logical, &ViewOptions::Code};
 inline constexpr Key<ViewOptions, bool> FormDef{Section::View, "FormDef", Suffix::Medium, Form::Logical, &ViewOptions::FormDef};

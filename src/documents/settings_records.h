@@ -4,10 +4,12 @@
 #pragma once
 
 #include "config.h"
+#include "engine/dialect.h"
 #include "support/code_page.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +79,15 @@ struct ColumnSettings {
     bool operator==(const ColumnSettings&) const = default;
 };
 
+// [Format] IndentCase and Directives: one value for both media, since the
+// analysis computes the levels once per file; unset (the key empty or
+// missing) means the default of the file's dialect.
+struct LayoutOptions {
+    std::optional<bool> IndentCase;                    // Yes / No
+    std::optional<engine::DirectiveStyle> Directives;  // Indent / Column0
+    bool operator==(const LayoutOptions&) const = default;
+};
+
 struct FormatOptions {
     bool ConnectControls = true;   // connector lines joining a control structure
     bool ContinueGenerate = true;  // continuation mark where an output line is split
@@ -144,7 +155,7 @@ struct Margins {
 
 struct DialectOptions {
     bool AutoDetect = true;
-    std::string DefaultDialect = "3";  // "3" or "4"
+    std::string DefaultDialect = "3";  // a dialect code (engine::Dialects())
     std::string LastDialect = "?";     // the dialect last detected; not stored
     bool operator==(const DialectOptions&) const = default;
 };
@@ -168,6 +179,7 @@ struct SettingsState {
     // [Format] IndentProcedureBodies: one value for both media, since the
     // analysis computes the levels once per file.
     bool IndentProcedureBodies = false;
+    documents::LayoutOptions Layout;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
     int CodePage = support::DefaultCodePage;  // [Display] CodePage: source bytes are shown and printed in it

@@ -57,6 +57,16 @@ void writeFormatSettings()
         keys::saveFrom(keys::ContinueHonor, format, place);
     }
     keys::saveFrom(keys::IndentProcedureBodies, Settings());
+    // Empty: the file's dialect decides.
+    const LayoutOptions& layout = Settings().Layout;
+    keys::saveText(keys::IndentCase, {},
+                   !layout.IndentCase   ? ""
+                   : *layout.IndentCase ? keys::IndentCaseYes
+                                        : keys::IndentCaseNo);
+    keys::saveText(keys::Directives, {},
+                   !layout.Directives                                      ? ""
+                   : *layout.Directives == engine::DirectiveStyle::Column0 ? keys::DirectivesColumn0
+                                                                           : keys::DirectivesIndent);
 }
 
 void writeViewSettings()

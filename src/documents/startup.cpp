@@ -100,13 +100,6 @@ void trapped(Body&& body)
     }
 }
 
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 AppHost* CurrentHost()
@@ -290,11 +283,6 @@ int ProcessCommandLine(AppHost& host)
     host.disableControls();
     host.setBusyPointer(true);
 
-    std::vector<std::string> projectExtensions;
-    const std::string& packed = Settings().FileExtProject;
-    for (std::size_t at = 0; at + 3 <= packed.size(); at += 3)
-        projectExtensions.push_back("." + packed.substr(at, 3));
-
     bool allPrinted = true;
     FileSetShared& files = FileSet();
     for (const std::string& word : platform::services().program.arguments) {
@@ -314,11 +302,7 @@ int ProcessCommandLine(AppHost& host)
         const std::size_t dot = word.find_last_of('.');
         const std::size_t slash = word.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            std::string extension = upperCased(word.substr(dot));
-            extension.resize(4, ' ');
-            files.ProjectOpen = false;
-            for (const std::string& project : projectExtensions)
-                files.ProjectOpen = files.ProjectOpen || project == extension;
+            files.ProjectOpen = IsProjectFileName(word);
             if (files.ProjectOpen) {
                 Project().RefusedFiles = 0;
                 host.parseProjectFile();
@@ -409,6 +393,9 @@ void ProcessSourceFile(AppHost& host, int16_t /*Which: the file LmbbProcessFile 
         if (used != "?")
             dialect.LastDialect = used;
     }
+    // A member of a project of the later language whose header VB4 writes too.
+    if (dialect.AutoDetect && FileSet().ProjectOpen && Project().LaterLanguage && (used == "?" || used == "4"))
+        used = "6";
     if (!dialect.AutoDetect || used == "?")
         used = dialect.DefaultDialect;
     support::LobWrite("Dialect used=" + used);

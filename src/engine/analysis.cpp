@@ -181,12 +181,12 @@ void findVerb(SourceStore& store, Statement& st, int32_t first, int32_t verbFirs
             const Token& prev = tokenAt(store, k - 1);
             const KeyWord& prevKw = Bab.KeyWords[static_cast<size_t>(prev.pKeyWord)];
             if (k == verbFirst || prevKw.ClassOverride || prevKw.ScanForVerb || (k == verbFirst + 1 && prev.Text == "#")) {
-                st.Verb = static_cast<int16_t>(k);
+                st.Verb = k;
                 if (!Bab.KeyWords[static_cast<size_t>(token.pKeyWord)].ClassOverride)
                     return;
             }
         } else if (token.pKeyWord == 0 && token.Text == "=") {
-            st.Verb = static_cast<int16_t>(k);
+            st.Verb = k;
             token.pKeyWord = Bab.LetKeyWord;
             return;
         }
@@ -201,13 +201,13 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     growStatements(store.Statements, store.StatementCount);
     Statement st;
     int32_t first = i;
-    st.FirstToken = static_cast<int16_t>(i);
+    st.FirstToken = i;
     const Token& head = tokenAt(store, first);
     if (head.Class == TokenClass::Special &&
         (head.Detail == TokenDetail::Comment || head.Detail == TokenDetail::BlankRecord)) {
         st.Class = head.Detail == TokenDetail::Comment ? StatementClass::CommentStatement
                                                        : StatementClass::BlankStatement;
-        st.LastToken = static_cast<int16_t>(last);
+        st.LastToken = last;
         i = last + 1;
         store.Statements[static_cast<size_t>(store.StatementCount)] = st;
         return;
@@ -227,7 +227,7 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     for (; k <= last; ++k) {
         const Token& token = tokenAt(store, k);
         if (token.Class != TokenClass::Special && token.Class != TokenClass::Separator)
-            st.LastSignificant = static_cast<int16_t>(k);
+            st.LastSignificant = k;
         if (token.Class == TokenClass::Separator && token.Detail == TokenDetail::StatementSeparator)
             break;
     }
@@ -237,7 +237,7 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     } else {
         i = last + 1;
     }
-    st.LastToken = static_cast<int16_t>(last);
+    st.LastToken = last;
     findVerb(store, st, first, verbFirst);
 
     FileAnalysis& file = Bab.File;
@@ -247,6 +247,15 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
         const bool version = word == "VERSION" && (last == first + 1 || (last == first + 2 &&
                                                                           equalsUpper(tokenAt(store, last).Text, "CLASS")));
         file.InFormDefinition = word == "BEGIN" || version;
+    }
+    // In the later language the form's definition ends at its first Attribute
+    // line (or, in a file without one, at a procedure head outside its blocks).
+    if (file.InFormDefinition && file.LaterLanguage && st.Verb != 0) {
+        const std::string_view word = verbWord(store, st);
+        if (word == "ATTRIBUTE" || (file.IndentLevel == 0 && (word == "SUB" || word == "FUNCTION" || word == "PROPERTY"))) {
+            file.InFormDefinition = false;
+            file.IndentLevel = 0;
+        }
     }
     if (file.InFormDefinition)
         st.Flags |= StatementFlags::FormDefinition;
@@ -347,7 +356,7 @@ void linkContinuationRecords(SourceStore& store, int32_t c, int32_t l, int32_t f
         if (k > count)
             continue;
         if (statement(k).FirstToken <= rec.LastToken) {
-            rec.FirstStatement = static_cast<int16_t>(k);
+            rec.FirstStatement = k;
             s = k + 1;
         } else {
             rec.FirstStatement = store.Records[static_cast<size_t>(r) - 1].FirstStatement;
@@ -362,12 +371,59 @@ void linkContinuationRecords(SourceStore& store, int32_t c, int32_t l, int32_t f
         if (k < firstCode)
             continue;
         if (statement(k).LastToken >= rec.FirstToken) {
-            rec.LastStatement = static_cast<int16_t>(k);
+            rec.LastStatement = k;
             s = k - 1;
         } else {
             rec.LastStatement = store.Records[static_cast<size_t>(r) + 1].LastStatement;
         }
     }
+}
+
+enum class Directive { None, If, Else, EndIf };
+
+// #If, #ElseIf / #Else, #End If: the verb right after a "#" that starts the statement.
+Directive directiveOf(const SourceStore& store, const Statement& st, std::string_view verb)
+{
+    if (st.Verb == 0 || st.Verb - 1 < st.FirstToken || tokenAt(store, st.Verb - 1).Text != "#")
+        return Directive::None;
+    if (verb == "IF")
+        return Directive::If;
+    if (verb == "ELSE" || verb == "ELSEIF")
+        return Directive::Else;
+    if (verb == "END" && st.Verb < st.LastToken && equalsUpper(tokenAt(store, st.Verb + 1).Text, "IF"))
+        return Directive::EndIf;
+    return Directive::None;
+}
+
+// True for End Select.
+bool endsSelect(const SourceStore& store, const Statement& st, std::string_view verb)
+{
+    return verb == "END" && st.Verb < st.LastToken && equalsUpper(tokenAt(store, st.Verb + 1).Text, "SELECT");
+}
+
+// A directive that moves no level: at column 0 (Directives=Column0), or the
+// #Else and #End If of a group whose branches hold alternative procedure
+// heads, which stand with the heads. True when the unit is done.
+bool fixedDirective(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, Directive directive)
+{
+    FileAnalysis& file = Bab.File;
+    if (directive == Directive::None)
+        return false;
+    int16_t level = 0;
+    if (file.Directives != DirectiveStyle::Column0) {
+        if (!file.LaterLanguage || directive == Directive::If || file.Groups.empty() || !file.Groups.back().Heads)
+            return false;
+        level = file.Groups.back().Level;
+    }
+    for (int32_t r = firstRecord; r <= l; ++r) {
+        Record& rec = store.Records[static_cast<size_t>(r)];
+        rec.Indent = r >= c ? level : bodyLevel();
+        if (r < c)
+            rec.TiedTo = static_cast<int16_t>(c);
+    }
+    if (directive == Directive::EndIf && !file.Groups.empty())
+        file.Groups.pop_back();
+    return true;
 }
 
 // Moves the level by the unit's code statement and stamps the unit's records.
@@ -378,9 +434,19 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
     const std::string_view verb = verbWord(store, st);
     if (file.AtFileHead && verb != "VERSION")
         file.AtFileHead = false;
+    const Directive directive = directiveOf(store, st, verb);
+    if (fixedDirective(store, firstRecord, c, l, directive))
+        return;
+    const bool grouping = file.LaterLanguage && file.Directives == DirectiveStyle::Indent;
+    if (grouping && directive == Directive::If)
+        file.Groups.push_back({file.IndentLevel, false});
+    if (grouping && directive == Directive::EndIf && !file.Groups.empty())
+        file.Groups.pop_back();
     if (st.Flags & StatementFlags::Outdent) {
         --file.IndentLevel;
-        file.InFormDefinition = file.InFormDefinition && file.IndentLevel >= 1;
+        if (file.IndentCase && endsSelect(store, st, verb))
+            --file.IndentLevel;  // End Select closes the last Case body and the Case level
+        file.InFormDefinition = file.InFormDefinition && (file.LaterLanguage || file.IndentLevel >= 1);
         if (verb == "NEXT")
             OutdentMultipleNext(file.IndentLevel, st, store);
         if (file.IndentLevel < 0) {
@@ -392,9 +458,24 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
     // the end are inside it, those above a head belong to the head.
     const bool head = st.Class == StatementClass::ProcedureStart;
     const bool end = st.Class == StatementClass::ProcedureEnd;
+    file.AlternativeHead = head && grouping && !file.Groups.empty() && file.Groups.back().Heads;
+    if (head && grouping && !file.Groups.empty()) {
+        // Alternative heads in the branches of #If groups: the groups count as
+        // one head and stand, with the heads, where the outermost one began.
+        for (FileAnalysis::DirectiveGroup& group : file.Groups) {
+            group.Heads = true;
+            group.Level = file.Groups.front().Level;
+        }
+        file.IndentLevel = file.Groups.front().Level;
+    }
+    // As the editor of the later language shows them: labels, line numbers and
+    // Attribute lines at column 0.
+    const bool column0 = file.LaterLanguage && (verb == "ATTRIBUTE" || (st.Flags & StatementFlags::Label));
     for (int32_t r = firstRecord; r <= l; ++r) {
         Record& rec = store.Records[static_cast<size_t>(r)];
         rec.Indent = head || (end && r >= c) ? file.IndentLevel : bodyLevel();
+        if (column0 && r == c)
+            rec.Indent = 0;
         if (r < c)
             rec.TiedTo = static_cast<int16_t>(c);
     }
@@ -403,9 +484,11 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
     if (st.Flags & StatementFlags::Indent) {
         const Statement& lastSt = store.Statements[static_cast<size_t>(store.StatementCount)];
         if (firstCode == store.StatementCount ||
-            (verb != "IF" && !(lastSt.Flags & StatementFlags::Outdent)))
+            (verb != "IF" && !(lastSt.Flags & StatementFlags::Outdent))) {
             ++file.IndentLevel;
-        else
+            if (file.IndentCase && verb == "SELECT")
+                ++file.IndentLevel;  // the Case lines one level below the Select
+        } else
             st.Flags &= ~StatementFlags::Indent;  // closed on the same line, or a single-line If
     } else if (head) {
         file.IndentLevel = 0;
@@ -430,6 +513,10 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
     if (firstRecord == 1) {
         Bab.File = FileAnalysis{};
         Bab.File.IndentBodies = Bab.IndentProcedureBodies;
+        const Dialect* dialect = Bab.CurrentDialectRow;
+        Bab.File.LaterLanguage = dialect != nullptr && dialect->LaterLanguage;
+        Bab.File.IndentCase = Bab.IndentCase.value_or(dialect != nullptr && dialect->IndentCase);
+        Bab.File.Directives = Bab.Directives.value_or(dialect != nullptr ? dialect->Directives : DirectiveStyle::Indent);
     }
 
     int32_t c = 0;
@@ -445,7 +532,7 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
             break;
         const int32_t s = store.StatementCount + 1;
         analyseRecords(store, c);
-        rec.FirstStatement = static_cast<int16_t>(s);
+        rec.FirstStatement = s;
         rec.LastStatement = store.StatementCount;
         rec.Indent = bodyLevel();
         if (file.atEnd())
@@ -461,12 +548,15 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
     }
     const int32_t l = lastReadRecord(file, store);
     analyseRecords(store, c);
-    store.Records[static_cast<size_t>(c)].FirstStatement = static_cast<int16_t>(firstCode);
+    store.Records[static_cast<size_t>(c)].FirstStatement = firstCode;
     store.Records[static_cast<size_t>(l)].LastStatement = store.StatementCount;
     linkContinuationRecords(store, c, l, firstCode);
     if (store.Statements[static_cast<size_t>(firstCode)].Class == StatementClass::ProcedureStart)
         store.Statements[static_cast<size_t>(firstStatement)].Flags |= StatementFlags::ProcedureHead;
     indentUnit(store, firstRecord, c, l, firstCode);
+    // The second head of a group of alternatives begins no procedure of its own.
+    if (Bab.File.AlternativeHead)
+        store.Statements[static_cast<size_t>(firstStatement)].Flags &= ~StatementFlags::ProcedureHead;
 }
 
 bool BabParseFile(SourceFile& file, SourceStore& store)

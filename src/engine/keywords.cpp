@@ -1,6 +1,7 @@
 #include "engine/keywords.h"
 
 #include "config.h"
+#include "engine/dialect.h"
 #include "engine/state.h"
 #include "platform/services.h"
 #include "support/logging.h"
@@ -256,7 +257,8 @@ void BuildKeyWordsForDialect(const std::string& dialect)
     support::TraceScope trace(support::Log.LogTracePackage, "BuildKeyWordsForDialect");
     if (!Bab.Initialized)
         RaiseStatus(support::StatusNotInitialized);
-    if (dialect != "3" && dialect != "4")
+    const Dialect* row = FindDialect(dialect);
+    if (row == nullptr)
         RaiseStatus(support::StatusInvalidArgument, 1);
     if (dialect == Bab.CurrentDialect)
         return;
@@ -265,10 +267,11 @@ void BuildKeyWordsForDialect(const std::string& dialect)
     Bab.KeyWords.push_back(sentinel());
     for (size_t i = 1; i < Bab.AllKeyWords.size(); ++i) {
         const KeyWord& entry = Bab.AllKeyWords[i];
-        if (entry.Dialect == "*" || entry.Dialect.find(dialect) != std::string::npos)
+        if (entry.Dialect == "*" || entry.Dialect.find_first_of(row->KeyWordCodes) != std::string::npos)
             Bab.KeyWords.push_back(entry);
     }
     Bab.CurrentDialect = dialect;
+    Bab.CurrentDialectRow = row;
     Bab.KeyWordCount = static_cast<int16_t>(Bab.KeyWords.size() - 1);
     size_t slots = 64;
     while (slots < 4 * static_cast<size_t>(Bab.KeyWordCount))

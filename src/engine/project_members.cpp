@@ -63,14 +63,46 @@ fs::path findInFolder(const fs::path& folder, const fs::path& part)
     return found.empty() ? exact : folder / found;
 }
 
+constexpr std::string_view MemberKeys[] = {"FORM",         "MODULE",   "CLASS",       "USERCONTROL",
+                                           "PROPERTYPAGE", "DESIGNER", "USERDOCUMENT"};
+constexpr std::string_view NotSourceKeys[] = {"RELATEDDOC", "RESFILE32"};
+constexpr std::string_view ProjectKeys[] = {"PROJECT", "STARTUPPROJECT"};
+
+template <size_t N>
+bool listed(const std::string& key, const std::string_view (&keys)[N])
+{
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+// The lines of kind `kind` of a project (each with the project it came from);
+// for a group, its Project= lines lead into those projects.
+void linesOf(const std::string& projectFile, SourceFile& lines, ProjectLineKind kind,
+             std::vector<std::pair<std::string, ProjectLine>>& found, bool group)
+{
+    while (!lines.atEnd()) {
+        ProjectLine line = ClassifyProjectLine(lines.readLine());
+        if (group && line.Kind != ProjectLineKind::Project)
+            continue;  // a group names nothing but its projects ("VBGROUP 5.0" is no file)
+        if (group) {
+            const std::string project = ResolveProjectMember(projectFile, line.Member);
+            std::error_code ec;
+            if (!fs::is_regular_file(project, ec))
+                continue;
+            SourceFile member = SourceFile::open(project);
+            linesOf(project, member, kind, found, false);
+        } else if (line.Kind == kind) {
+            found.emplace_back(projectFile, std::move(line));
+        }
+    }
+}
+
 std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& lines)
 {
+    std::vector<std::pair<std::string, ProjectLine>> found;
+    linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, IsProjectGroupName(projectFile));
     std::vector<std::string> members;
-    while (!lines.atEnd()) {
-        const ProjectLine line = ClassifyProjectLine(lines.readLine());
-        if (line.Kind == ProjectLineKind::CodeForm)
-            members.push_back(ResolveProjectMember(projectFile, line.Member));
-    }
+    for (const auto& [project, line] : found)
+        members.push_back(ResolveProjectMember(project, line.Member));
     return members;
 }
 
@@ -83,16 +115,20 @@ ProjectLine ClassifyProjectLine(std::string_view line)
     result.Text = std::string(text);
     const size_t equals = text.find('=');
     if (equals != std::string_view::npos) {
-        const std::string key = upper(std::string(trimmed(text.substr(0, equals))));
-        if (key != "FORM" && key != "MODULE" && key != "CLASS")
+        const std::string written(trimmed(text.substr(0, equals)));
+        const std::string key = upper(written);
+        const bool member = listed(key, MemberKeys);
+        if (!member && !listed(key, NotSourceKeys) && !listed(key, ProjectKeys))
             return result;
         std::string_view value = trimmed(text.substr(equals + 1));
         const size_t semicolon = value.find(';');  // Module=Name; FILE
         if (semicolon != std::string_view::npos)
             value = trimmed(value.substr(semicolon + 1));
         result.Member = unquoted(value);
+        result.Key = written;
         if (!result.Member.empty())
-            result.Kind = ProjectLineKind::CodeForm;
+            result.Kind = member ? ProjectLineKind::CodeForm
+                                 : listed(key, ProjectKeys) ? ProjectLineKind::Project : ProjectLineKind::NotSource;
         return result;
     }
     if (text.find('.') == std::string_view::npos)
@@ -137,6 +173,40 @@ std::vector<std::string> ProjectMemberFiles(const std::string& projectFile)
 {
     SourceFile lines = SourceFile::open(projectFile);
     return membersOf(projectFile, lines);
+}
+
+bool StartsLaterProject(std::string_view firstLine)
+{
+    const std::string_view text = trimmed(firstLine);
+    return text.size() > 4 && upper(std::string(text.substr(0, 4))) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
+}
+
+bool IsLaterLanguageProject(const std::string& projectFile)
+{
+    if (IsProjectGroupName(projectFile))
+        return true;
+    try {
+        SourceFile lines = SourceFile::open(projectFile);
+        return !lines.atEnd() && StartsLaterProject(lines.readLine());
+    } catch (const SourceFileError&) {
+        return false;
+    }
+}
+
+bool IsProjectGroupName(const std::string& path)
+{
+    return upper(fs::path(path).extension().string()) == ".VBG";
+}
+
+std::vector<std::string> SkippedProjectMembers(const std::string& projectFile)
+{
+    SourceFile lines = SourceFile::open(projectFile);
+    std::vector<std::pair<std::string, ProjectLine>> found;
+    linesOf(projectFile, lines, ProjectLineKind::NotSource, found, IsProjectGroupName(projectFile));
+    std::vector<std::string> skipped;
+    for (const auto& [project, line] : found)
+        skipped.push_back(line.Key + "=" + line.Member);
+    return skipped;
 }
 
 }  // namespace lumbra::engine

@@ -4,8 +4,11 @@
 //
 // A line names a code or form file when it holds a "." and no "=" (Visual
 // Basic 3 writes bare names) or when it is a Form=FILE, Module=NAME; FILE or
-// Class=NAME; FILE entry (Visual Basic 4). A bare name ending in .VBX, .DLL or
-// .OCX is a custom control or library; every other line is something else.
+// Class=NAME; FILE entry (Visual Basic 4), or a UserControl=, PropertyPage=,
+// Designer= or UserDocument= entry (Visual Basic 5 and 6). RelatedDoc= and
+// ResFile32= name files that are not source. A group file (.VBG) names its
+// projects with Project= and StartupProject=. A bare name ending in .VBX,
+// .DLL or .OCX is a custom control or library; every other line is something else.
 //
 // Member names are written on Windows: "\" separates folders and the case of
 // a name may differ from the file's. They are resolved against the project
@@ -18,13 +21,23 @@
 
 namespace lumbra::engine {
 
-enum class ProjectLineKind { CodeForm, CustomControl, Other };
+enum class ProjectLineKind { CodeForm, CustomControl, NotSource, Project, Other };
 
 struct ProjectLine {
     std::string Text;    // the line without leading and trailing blanks
     ProjectLineKind Kind = ProjectLineKind::Other;
-    std::string Member;  // CodeForm: the file name as the project writes it
+    std::string Member;  // CodeForm, NotSource, Project: the file name as the project writes it
+    std::string Key;     // the key as written (Form, UserControl, RelatedDoc, ...); empty for a bare name
 };
+
+// A group of projects (.VBG) by its name.
+bool IsProjectGroupName(const std::string& path);
+// True for the first line of a project of the later language: Type=Exe, Type=OleDll, ...
+bool StartsLaterProject(std::string_view firstLine);
+// True for a group, and for a project whose first line is Type=: its members
+// whose header VB4 writes too are of the later language. False when the file
+// cannot be read.
+bool IsLaterLanguageProject(const std::string& projectFile);
 
 // What one line of a project file is (leading and trailing blanks are ignored).
 ProjectLine ClassifyProjectLine(std::string_view line);
@@ -38,9 +51,14 @@ ProjectLine ClassifyProjectLine(std::string_view line);
 std::string ResolveProjectMember(const std::string& projectFile, const std::string& name);
 
 // The resolved paths of the code and form files of a project, in its order,
-// from the project file's bytes; nothing is checked beyond the name.
+// from the project file's bytes; nothing is checked beyond the name. For a
+// group, the members of each of its projects in turn.
 std::vector<std::string> ProjectMemberFiles(const std::string& projectFile, const std::string& bytes);
 // The same, reading the project file. Throws support::PlatformError as SourceFile::open does.
 std::vector<std::string> ProjectMemberFiles(const std::string& projectFile);
+
+// The lines of a project that name files which are not source, as
+// "KEY=NAME" (RelatedDoc, ResFile32); a group's projects are read too.
+std::vector<std::string> SkippedProjectMembers(const std::string& projectFile);
 
 }  // namespace lumbra::engine

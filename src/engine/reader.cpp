@@ -21,6 +21,18 @@ constexpr const char* InvalidRecordText = "???InvalidRecord???";
 // substitute of the next line (which cannot be taken) and the end record fit.
 constexpr int32_t MaxRecords = 32766;
 
+// The blanks and tabs that end the line after its last token. A comment or a
+// string literal left open runs to the end of the line and holds them itself.
+std::string trailingSpace(std::string_view line, const Token& last)
+{
+    if (last.Class == TokenClass::Special && last.Detail == TokenDetail::BlankRecord)
+        return {};
+    if (!last.Text.empty() && (last.Text.back() == ' ' || last.Text.back() == '\t'))
+        return {};
+    const size_t end = line.find_last_not_of(" \t");
+    return end == std::string_view::npos ? std::string() : std::string(line.substr(end + 1));
+}
+
 }  // namespace
 
 ReadResult readRecord(SourceFile& file, SourceStore& store)
@@ -39,6 +51,7 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
             throw ReadFailure{"Record too big -- greater than" + support::n(MaxRecordLength) + " characters"};
         ExtractTokens(line, Bab.Scratch, count);
         AnalyzeTokens(Bab.Scratch, count);
+        std::string trailing = trailingSpace(line, Bab.Scratch[static_cast<size_t>(count)]);
         Token& head = Bab.Scratch[1];
         if (head.Class == TokenClass::Special && head.Detail == TokenDetail::LabelDefinition &&
             head.Text[0] <= '9' && store.TokenCount > 0 &&
@@ -49,24 +62,31 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         }
         const int32_t first = store.TokenCount + 1;
         const int32_t last = first + count - 1;
-        if (last > MaxTokens || counter + 1 > (file.atEnd() ? MaxRecords : MaxRecords - 1))
-            throw ReadFailure{"Too many tokens -- more than" + support::n(MaxTokens)};
+        const int32_t limit = Bab.CurrentDialectRow != nullptr ? Bab.CurrentDialectRow->TokenLimit : MaxTokens;
+        const bool tooManyLines = counter + 1 > (file.atEnd() ? MaxRecords : MaxRecords - 1);
+        if (limit == 0 && tooManyLines)
+            throw ReadFailure{"Too many lines -- more than" + support::n(MaxRecords)};
+        if ((limit != 0 && last > limit) || tooManyLines)
+            throw ReadFailure{"Too many tokens -- more than" + support::n(limit)};
         // One slot beyond the limit stays free for the substitute of a failing record.
         while (static_cast<int32_t>(store.Tokens.size()) <= last + 1) {
-            const size_t grown = std::min<size_t>(store.Tokens.size() + TokenGrowth, MaxTokens + 2);
+            // Without a limit the store grows with the file, by half of what it holds.
+            const size_t grown = limit != 0 ? std::min<size_t>(store.Tokens.size() + TokenGrowth, static_cast<size_t>(limit) + 2)
+                                            : store.Tokens.size() + std::max<size_t>(TokenGrowth, store.Tokens.size() / 2);
             store.Tokens.resize(grown);
         }
+        Record record;
+        record.TrailingSpace = std::move(trailing);
         ++counter;
         growRecords(store.Records, counter, RecordGrowth);
         // The store's unused slots are empty, so swapping leaves the scratch tokens empty.
         for (int32_t k = 0; k < count; ++k)
             takeToken(store.Tokens[static_cast<size_t>(first + k)], Bab.Scratch[static_cast<size_t>(k) + 1]);
         count = 0;
-        store.TokenCount = static_cast<int16_t>(last);
-        Record record;
-        record.FirstToken = static_cast<int16_t>(first);
-        record.LastToken = static_cast<int16_t>(last);
-        store.Records[static_cast<size_t>(counter)] = record;
+        store.TokenCount = last;
+        record.FirstToken = first;
+        record.LastToken = last;
+        store.Records[static_cast<size_t>(counter)] = std::move(record);
     } catch (const ReadFailure& failure) {
         failed = true;
         detail = failure.detail;
@@ -107,12 +127,12 @@ void substituteFailedRecord(SourceFile& file, SourceStore& store, const std::str
     token = Token{};
     token.Class = TokenClass::Invalid;
     token.Text = InvalidRecordText;
-    store.TokenCount = static_cast<int16_t>(index);
+    store.TokenCount = index;
     ++counter;
     growRecords(store.Records, counter, 1);
     Record record;
-    record.FirstToken = static_cast<int16_t>(index);
-    record.LastToken = static_cast<int16_t>(index);
+    record.FirstToken = index;
+    record.LastToken = index;
     store.Records[static_cast<size_t>(counter)] = record;
     support::Status = support::StatusInvalidData;
     support::Reason = 0;

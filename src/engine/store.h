@@ -58,21 +58,22 @@ inline constexpr int32_t Outdent = 32;             // this statement goes one le
 inline constexpr int32_t ContinuedBit = 1;
 
 struct Record {
-    int16_t FirstStatement = 0;  // first statement that begins in this record; 0 = none
-    int16_t FirstToken = 0;      // the record's first token
+    int32_t FirstStatement = 0;  // first statement that begins in this record; 0 = none
+    int32_t FirstToken = 0;      // the record's first token
     int16_t Indent = 0;          // indentation level, in levels (not columns)
-    int16_t LastStatement = 0;   // last statement that ends in this record; 0 = none
-    int16_t LastToken = 0;       // the record's last token
     int16_t TiedTo = 0;          // the code record a leading comment belongs with; 0 = not tied
+    int32_t LastStatement = 0;   // last statement that ends in this record; 0 = none
+    int32_t LastToken = 0;       // the record's last token
+    std::string TrailingSpace;   // the blanks after the line's last token, kept as they are
 };
 
 struct Statement {
     int16_t Class = 0;            // StatementClass
-    int16_t FirstToken = 0;
+    int32_t FirstToken = 0;
     int32_t Flags = 0;            // StatementFlags bits
-    int16_t LastSignificant = 0;  // last token that is neither Special nor Separator; 0 = none
-    int16_t LastToken = 0;        // a ":" that ends the statement belongs to it
-    int16_t Verb = 0;             // the verb's token; 0 = no verb
+    int32_t LastSignificant = 0;  // last token that is neither Special nor Separator; 0 = none
+    int32_t LastToken = 0;        // a ":" that ends the statement belongs to it
+    int32_t Verb = 0;             // the verb's token; 0 = no verb
 };
 
 // The strings come first so the small fields pack into one word (80 bytes a token).
@@ -86,7 +87,9 @@ struct Token {
     bool IsKeyWord = false;    // found in the keyword table of the file's dialect
 };
 
-// Indices and counts are 16-bit: a file holds at most MaxTokens tokens.
+// Records are counted in 16 bits: a file holds at most 32,766 lines. Tokens and
+// statements are counted in 32 bits; a dialect may still limit the tokens of a
+// file to MaxTokens (Dialect::TokenLimit).
 inline constexpr int32_t MaxTokens = 32766;
 inline constexpr int32_t MaxRecordLength = 2048;
 inline constexpr int32_t RecordGrowth = 3000;
@@ -99,12 +102,12 @@ struct SourceStore {
     std::vector<Record> Records;
     int16_t RecordCount = 0;  // the last record in use, the end-of-file record included
     std::vector<Statement> Statements;
-    int16_t StatementCount = 0;
+    int32_t StatementCount = 0;
     std::vector<Token> Tokens;
-    int16_t TokenCount = 0;
+    int32_t TokenCount = 0;
 };
 
-// Resets the store for a new file of the dialect ("3" or "4") and selects that
+// Resets the store for a new file of the dialect (a Dialect code) and selects that
 // dialect's keyword table.
 void BabInitFile(SourceStore& store, const std::string& dialect);
 

@@ -49,13 +49,14 @@ bool sameWithoutBlanks(const std::string& a, const std::string& b)
     }
 }
 
-std::optional<Reindented> reindentWhole(const std::string& path, const std::string& dialectChoice, std::ostream& err)
+std::optional<Reindented> reindentWhole(const std::string& path, const std::string& dialectChoice, std::ostream& err,
+                                        bool laterProject)
 {
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return std::nullopt;
     // A binary file is refused even in a forced dialect: its bytes are not lines to re-indent.
-    std::string dialect = TextDialect(*file, "");
+    std::string dialect = TextDialect(*file, "", laterProject);
     if (!dialect.empty() && !dialectChoice.empty())
         dialect = dialectChoice;
     if (dialect.empty()) {
@@ -77,14 +78,14 @@ std::optional<Reindented> reindentWhole(const std::string& path, const std::stri
 }
 
 void checkSource(const std::string& path, const std::string& dialectChoice, TextCheckMode mode,
-                 TextCheckTally& tally, std::ostream& err)
+                 TextCheckTally& tally, std::ostream& err, bool laterProject = false)
 {
     if (mode == TextCheckMode::InPlace && (path == "-" || path == "/dev/stdin")) {
         err << "lmbr: " << path << ": standard input cannot be rewritten in place\n";
         tally.Failed = true;
         return;
     }
-    const std::optional<Reindented> result = reindentWhole(path, dialectChoice, err);
+    const std::optional<Reindented> result = reindentWhole(path, dialectChoice, err, laterProject);
     if (!result) {
         tally.Failed = true;
         return;
@@ -116,6 +117,7 @@ void checkFile(const std::string& path, const std::string& dialectChoice, TextCh
         tally.Failed = true;
         return;
     }
+    const bool later = IsLaterLanguageProject(path);
     for (const std::string& member : members) {
         std::error_code ec;
         if (!std::filesystem::exists(member, ec)) {
@@ -123,7 +125,7 @@ void checkFile(const std::string& path, const std::string& dialectChoice, TextCh
             tally.Failed = true;
             continue;
         }
-        checkSource(member, dialectChoice, mode, tally, err);
+        checkSource(member, dialectChoice, mode, tally, err, later);
     }
 }
 

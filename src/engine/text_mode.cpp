@@ -25,8 +25,8 @@ namespace {
 using support::Reason;
 using support::Status;
 
-constexpr int IndentAmount = 4;  // blanks per level, the printer's default
 constexpr const char* DefaultDialect = "3";
+constexpr int MaxIndentAmount = 16;
 constexpr int ExitReadError = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitWriteError = 1;
@@ -35,13 +35,18 @@ const char* const HelpText =
     "Usage: lmbr [FILE...]\n"
     "       lmbr --open FILE...\n"
     "       lmbr [--pdf=DIR] [--codepage=N] FILE...\n"
-    "       lmbr --text [--dialect=3|4] [--indent-bodies] [--check | --in-place]\n"
-    "                   FILE...\n"
+    "       lmbr --text [--dialect=3|4|6] [--indent-bodies] [--indent-case[=yes|no]]\n"
+    "                   [--directives=indent|column0] [--indent-amount=N]\n"
+    "                   [--check | --in-place] FILE...\n"
     "       lmbr --help | --version\n"
     "\n"
-    "Lumbra for Visual Basic shows and prints Visual Basic 3 and 4 source (code\n"
-    "modules .BAS, forms saved as text .FRM, project files .MAK) with the\n"
-    "indentation of every line recomputed from the block structure.\n"
+    "Lumbra for Visual Basic shows and prints Visual Basic source (code modules\n"
+    ".BAS, classes .CLS, forms saved as text .FRM, user controls .CTL, property\n"
+    "pages .PAG, designers .DSR, user documents .DOB, projects .MAK and .VBP,\n"
+    "project groups .VBG) with the indentation of every line recomputed from the\n"
+    "block structure. Dialects: 3 (Visual Basic 3), 4 (Visual Basic 4) and 6\n"
+    "(VB5/VB6/VBA: Enum, Friend, #If groups of alternative procedure heads,\n"
+    "labels and Attribute lines at column 0, no limit on the size of a module).\n"
     "\n"
     "  (no arguments)      the interactive program\n"
     "  FILE...             print the files and end; a project prints all its files\n"
@@ -52,10 +57,22 @@ const char* const HelpText =
     "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
     "  --text FILE...      write each file re-indented to standard output, one\n"
     "                      after the other; for a project file (.MAK, .VBP) its\n"
-    "                      code and form files in turn\n"
-    "  --dialect=3|4       with --text: read the files as Visual Basic 3 or 4\n"
-    "                      (default: as the file's first line says, else 3)\n"
+    "                      code and form files in turn, for a group (.VBG) those\n"
+    "                      of each of its projects\n"
+    "  --dialect=3|4|6     with --text: read the files as Visual Basic 3, 4 or\n"
+    "                      VB5/VB6/VBA (default: as the file says, else 3; 6 for\n"
+    "                      VERSION 5.00, the later language's class headers and\n"
+    "                      words, and the modules of a project whose first line\n"
+    "                      is Type=)\n"
     "  --indent-bodies     with --text: procedure bodies one level deeper\n"
+    "  --indent-case[=yes|no]\n"
+    "                      with --text: the lines of each Case one level below\n"
+    "                      the Select (default: yes in dialect 6, no in 3 and 4)\n"
+    "  --directives=indent|column0\n"
+    "                      with --text: #If, #Else and #End If indented like If\n"
+    "                      (the default), or at column 0 with the lines between\n"
+    "                      them keeping their level\n"
+    "  --indent-amount=N   with --text: N blanks for each level (0 to 16; 4)\n"
     "  --check             with --text: write nothing; name on standard error each\n"
     "                      file whose indentation would change; the exit status\n"
     "                      is 0 when none would, 1 when one would, 2 on errors\n"
@@ -67,18 +84,19 @@ const char* const HelpText =
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
-    "--text writes every line with 4 blanks for each indentation level followed\n"
-    "by the line's own text, unchanged; continued lines end in \" _\". Lines end\n"
-    "as the file's first line does. FILE - reads standard input. Only regular\n"
-    "files are read. A file that cannot be read, or standard output that cannot\n"
-    "be written, is reported on standard error and the exit status is 1; a wrong\n"
-    "command line gives 2.\n"
+    "--text writes every line with 4 blanks (--indent-amount) for each indentation\n"
+    "level followed by the line's own text, unchanged, its trailing blanks\n"
+    "included; continued lines end in \" _\". Lines end as the file's first line\n"
+    "does. FILE - reads standard input. Only regular files are read. A file that\n"
+    "cannot be read, or standard output that cannot be written, is reported on\n"
+    "standard error and the exit status is 1; a wrong command line gives 2.\n"
     "\n"
     "Options live in LMBR.INI in $XDG_CONFIG_HOME (or ~/.config); among them\n"
     "[Display] CodePage (the sources' code page), [Format] LineNumbers.Display and\n"
-    "LineNumbers.Print (line numbers on screen and on paper) and [Format]\n"
-    "IndentProcedureBodies (procedure bodies one level deeper). Help / Contents\n"
-    "describes them all.\n";
+    "LineNumbers.Print (line numbers on screen and on paper), [Format]\n"
+    "IndentProcedureBodies (procedure bodies one level deeper), [Format]\n"
+    "IndentCase (Case lines below their Select) and [Format] Directives\n"
+    "(Indent or Column0). Help / Contents describes them all.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) " LUMBRA_VERSION "\n";
 
@@ -126,17 +144,49 @@ private:
     platform::MessageService* m_previous;
 };
 
-// --indent-bodies for the run; the engine's setting is put back afterwards.
-class ScopedBodyIndent {
+// The layout options of a --text run.
+struct TextLayout {
+    bool IndentBodies = false;
+    std::optional<bool> IndentCase;
+    std::optional<DirectiveStyle> Directives;
+    int IndentAmount = 4;
+};
+
+// The run's layout options in the engine; its settings are put back afterwards.
+class ScopedLayout {
 public:
-    explicit ScopedBodyIndent(bool on) : m_previous(Bab.IndentProcedureBodies) { Bab.IndentProcedureBodies = on; }
-    ~ScopedBodyIndent() { Bab.IndentProcedureBodies = m_previous; }
-    ScopedBodyIndent(const ScopedBodyIndent&) = delete;
-    ScopedBodyIndent& operator=(const ScopedBodyIndent&) = delete;
+    explicit ScopedLayout(const TextLayout& layout)
+        : m_previous{Bab.IndentProcedureBodies, Bab.IndentCase, Bab.Directives, Bab.TextIndentAmount}
+    {
+        apply(layout);
+    }
+    ~ScopedLayout() { apply(m_previous); }
+    ScopedLayout(const ScopedLayout&) = delete;
+    ScopedLayout& operator=(const ScopedLayout&) = delete;
 
 private:
-    bool m_previous;
+    static void apply(const TextLayout& layout)
+    {
+        Bab.IndentProcedureBodies = layout.IndentBodies;
+        Bab.IndentCase = layout.IndentCase;
+        Bab.Directives = layout.Directives;
+        Bab.TextIndentAmount = layout.IndentAmount;
+    }
+
+    TextLayout m_previous;
 };
+
+// "yes" / "no" (any case); nothing for another word.
+std::optional<bool> yesNo(std::string word)
+{
+    for (char& c : word)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (word == "yes")
+        return true;
+    if (word == "no")
+        return false;
+    return std::nullopt;
+}
 
 std::string upper(std::string text)
 {
@@ -174,7 +224,8 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
                        first.Detail == TokenDetail::BlankRecord;
     if (blank)
         return;  // an empty line: no indentation blanks at the end of it
-    line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * IndentAmount, ' ');
+    line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * static_cast<size_t>(Bab.TextIndentAmount),
+                ' ');
     line += first.Text;
     for (int32_t t = record.FirstToken + 1; t <= record.LastToken; ++t) {
         line += store.Tokens[t].LeadingSpace;
@@ -182,6 +233,7 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
     }
     if (store.Tokens[record.LastToken].Continued & ContinuedBit)
         line += " _";
+    line += record.TrailingSpace;
 }
 
 // Writes the store's records line by line, each as soon as it is made, so
@@ -217,7 +269,7 @@ bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& s
     return complete;
 }
 
-std::string TextDialect(SourceFile& file, const std::string& forced)
+std::string TextDialect(SourceFile& file, const std::string& forced, bool laterProject)
 {
     if (!forced.empty())
         return forced;
@@ -228,23 +280,28 @@ std::string TextDialect(SourceFile& file, const std::string& forced)
     Status = Reason = 0;
     if (refused)
         return {};
-    return detected == "3" || detected == "4" ? detected : DefaultDialect;
+    if (laterProject && (detected == "?" || detected == "4"))
+        return "6";
+    return IsDialectCode(detected) ? detected : DefaultDialect;
 }
 
 bool IsProjectFileName(const std::string& path)
 {
     const std::string ext = upper(std::filesystem::path(path).extension().string());
-    return ext == ".MAK" || ext == ".VBP";
+    return ext == ".MAK" || ext == ".VBP" || ext == ".VBG";
 }
 
 namespace {
 
-bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err)
+// laterProject: a member of a project of the later language (Type= first),
+// read as 6 where its own header is one VB4 writes too.
+bool reindentSource(const std::string& path, const std::string& forcedDialect, std::ostream& out, std::ostream& err,
+                    bool laterProject = false)
 {
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return false;
-    const std::string dialect = TextDialect(*file, forcedDialect);
+    const std::string dialect = TextDialect(*file, forcedDialect, laterProject);
     if (dialect.empty()) {
         err << "lmbr: " << path << ": not processed\n";
         return false;
@@ -261,12 +318,17 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     if (!IsProjectFileName(path))
         return reindentSource(path, forcedDialect, out, err);
     std::vector<std::string> members;
+    std::vector<std::string> skipped;
     try {
         members = ProjectMemberFiles(path);
+        skipped = SkippedProjectMembers(path);
     } catch (const SourceFileError& e) {
         reportFileError(path, e, err);
         return false;
     }
+    for (const std::string& line : skipped)
+        err << "lmbr: " << path << ": not source, skipped: " << line << '\n';
+    const bool later = IsLaterLanguageProject(path);
     bool ok = true;
     for (const std::string& member : members) {
         if (!out)
@@ -277,7 +339,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
             ok = false;
             continue;
         }
-        ok = reindentSource(member, forcedDialect, out, err) && ok;
+        ok = reindentSource(member, forcedDialect, out, err, later) && ok;
     }
     return ok;
 }
@@ -411,12 +473,38 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 
     std::string dialect;
     std::vector<std::string> files;
-    bool indentBodies = false;
+    TextLayout layout;
     std::optional<TextCheckMode> checkMode;
     for (const std::string& a : args) {
         std::error_code ec;
         if (a == "--indent-bodies") {
-            indentBodies = true;
+            layout.IndentBodies = true;
+        } else if (a == "--indent-case") {
+            layout.IndentCase = true;
+        } else if (a.rfind("--indent-case=", 0) == 0) {
+            layout.IndentCase = yesNo(a.substr(14));
+            if (!layout.IndentCase) {
+                err << "lmbr: --indent-case must be yes or no\n";
+                return ExitUsage;
+            }
+        } else if (a.rfind("--directives=", 0) == 0) {
+            const std::optional<bool> column0 = a.substr(13) == "column0" ? std::optional<bool>(true)
+                                                : a.substr(13) == "indent" ? std::optional<bool>(false)
+                                                                           : std::nullopt;
+            if (!column0) {
+                err << "lmbr: --directives must be indent or column0\n";
+                return ExitUsage;
+            }
+            layout.Directives = *column0 ? DirectiveStyle::Column0 : DirectiveStyle::Indent;
+        } else if (a.rfind("--indent-amount=", 0) == 0) {
+            const std::string value = a.substr(16);
+            const bool digits = !value.empty() && value.size() <= 2 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(value) > MaxIndentAmount) {
+                err << "lmbr: --indent-amount must be a number from 0 to " << MaxIndentAmount << '\n';
+                return ExitUsage;
+            }
+            layout.IndentAmount = std::stoi(value);
         } else if (a == "--check" || a == "--in-place") {
             const TextCheckMode mode = a == "--check" ? TextCheckMode::Check : TextCheckMode::InPlace;
             if (checkMode && *checkMode != mode) {
@@ -426,8 +514,8 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
             checkMode = mode;
         } else if (a.rfind("--dialect=", 0) == 0) {
             dialect = a.substr(10);
-            if (dialect != "3" && dialect != "4") {
-                err << "lmbr: --dialect must be 3 or 4\n";
+            if (!IsDialectCode(dialect)) {
+                err << "lmbr: --dialect must be one of " << DialectCodeList(", ") << '\n';
                 return ExitUsage;
             }
         } else if (a.empty() || (a[0] == '-' && a != "-")) {
@@ -458,7 +546,7 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
         Status = Reason = 0;
     }
 
-    const ScopedBodyIndent bodies(indentBodies);
+    const ScopedLayout scopedLayout(layout);
     if (checkMode) {
         TextCheckTally tally;
         for (const std::string& file : files)

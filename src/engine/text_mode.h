@@ -56,21 +56,23 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
 // standard input. Nothing when it cannot be opened (the reason is on err).
 std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err);
 
-// Dialect of a file: the forced one, else what its first line says, else "3".
-// Empty when the file is refused (binary or unreadable; the reason has been shown).
-std::string TextDialect(SourceFile& file, const std::string& forced);
+// Dialect of a file: the forced one, else what the file says, else "3"; in a
+// project of the later language (laterProject) "6" where the file's header is
+// one VB4 writes too. Empty when the file is refused (binary or unreadable;
+// the reason has been shown).
+std::string TextDialect(SourceFile& file, const std::string& forced, bool laterProject = false);
 
-// A project file (.MAK, .VBP) by its name: --text reads its members instead.
+// A project file (.MAK, .VBP) or group (.VBG) by its name: --text reads its members instead.
 bool IsProjectFileName(const std::string& path);
 
 // What --text does with one source file: reads it whole into the store (made
-// afresh) in dialect "3" or "4" and writes it re-indented, line by line, to
+// afresh) in the dialect (a code of engine::Dialects()) and writes it re-indented, line by line, to
 // out. Returns false when reading stopped at a record that could not be read
 // (shown as a message): out then holds the records before it. The engine must
 // be initialised.
 bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out);
 
-// The re-indented text of source bytes read in dialect "3" or "4", as --text
+// The re-indented text of source bytes read in the dialect, as --text
 // writes it. The engine must be initialised. Returns false when reading
 // stopped at a record that could not be read (shown as a message): the text
 // then holds the records before it.

@@ -231,7 +231,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
 
 namespace {
 
-// A colon: a label's colon, a statement separator, or in dialect "4" the start of ":=".
+// A colon: a label's colon, a statement separator, or where the dialect has named arguments the start of ":=".
 // Returns true when it merged with the "=" after it (the caller skips that token).
 bool classifyColon(std::vector<Token>& scratch, int32_t i, int32_t count, bool& labelSeen)
 {
@@ -243,7 +243,7 @@ bool classifyColon(std::vector<Token>& scratch, int32_t i, int32_t count, bool& 
     if (i == 1)
         return false;  // a colon that starts the record stays unclassified
     Token* next = i < count ? &scratch[static_cast<size_t>(i) + 1] : nullptr;
-    if (Bab.CurrentDialect == "4" && next && next->LeadingSpace.empty() && next->Text == "=") {
+    if (Bab.CurrentDialectRow != nullptr && Bab.CurrentDialectRow->NamedArguments && next && next->LeadingSpace.empty() && next->Text == "=") {
         next->Text = ":=";  // a named argument; stays unclassified
         std::swap(next->LeadingSpace, token.LeadingSpace);
         resetToken(token);

@@ -1,6 +1,8 @@
 #include "engine/validation.h"
 
+#include "engine/project_members.h"
 #include "engine/sourcefile.h"
+#include "engine/store.h"
 #include "engine/state.h"
 #include "support/logging.h"
 #include "support/messages.h"
@@ -117,10 +119,98 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
             return "3";
         if (words[2] == "4.00")
             return "4";
+        if (words[2] == "5.00")
+            return "6";
     }
     if (first == "VERSION" && count == 3 && upperText(words[3]) == "CLASS")
         return "4";
     return "?";
+}
+
+// The upper-cased words of a line's code: up to a comment, string literals
+// left out, words being runs of letters, digits, "_" and "#".
+std::vector<std::string> codeWords(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (char c : line) {
+        if (quoted) {
+            quoted = c != '"';
+            continue;
+        }
+        const bool wordChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == '_' || c == '#';
+        if (wordChar) {
+            word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(std::move(word));
+        word.clear();
+        if (c == '\'')
+            return words;
+        quoted = c == '"';
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    if (!words.empty() && words[0] == "REM")
+        words.clear();
+    return words;
+}
+
+bool oneOf(const std::string& word, std::initializer_list<std::string_view> list)
+{
+    for (std::string_view w : list) {
+        if (word == w)
+            return true;
+    }
+    return false;
+}
+
+// True when a line holds what only the later language (VB5, VB6, VBA) has.
+// inClassHeader: between the BEGIN and END of a class module's header.
+bool laterLanguageLine(std::string_view line, bool inClassHeader)
+{
+    const std::vector<std::string> words = codeWords(line);
+    if (words.empty())
+        return false;
+    if (inClassHeader && oneOf(words[0], {"PERSISTABLE", "MTSTRANSACTIONMODE"}))
+        return true;
+    if (words[0] == "ATTRIBUTE" && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
+        return true;
+    if (words[0] == "#IF" && words.size() >= 2 && words[1] == "VBA7")
+        return true;
+    const size_t head = oneOf(words[0], {"PUBLIC", "PRIVATE"}) && words.size() >= 2 ? 1 : 0;
+    if (oneOf(words[head], {"ENUM", "FRIEND", "IMPLEMENTS"}))
+        return true;
+    for (const std::string& word : words) {
+        if (oneOf(word, {"PTRSAFE", "LONGPTR"}))
+            return true;
+    }
+    return false;
+}
+
+// Reads on from the first line of a file whose dialect the first line leaves
+// open (a module, a class, no header) for a mark of the later language.
+bool laterLanguageFile(SourceFile& file, const std::string& first)
+{
+    bool inClassHeader = false;
+    bool classFile = first == "VERSION";
+    while (!file.atEnd()) {
+        const std::string_view line = file.readLine(static_cast<size_t>(MaxRecordLength));
+        const std::vector<std::string> words = codeWords(line);
+        if (classFile && !words.empty() && words[0] == "BEGIN") {
+            inClassHeader = true;
+            classFile = false;
+            continue;
+        }
+        if (inClassHeader && !words.empty() && words[0] == "END")
+            inClassHeader = false;
+        if (laterLanguageLine(line, inClassHeader))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -148,10 +238,18 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
         // a comment: Basic source of no particular dialect
     } else if (first == "ATTRIBUTE" || first == "VERSION") {
         dialect = dialectOf(first, words);
+    } else if (StartsLaterProject(line)) {
+        dialect = "6";  // a project of the later language: Type=Exe
     } else if (!isSourceWord(first)) {
         support::Status = support::StatusInvalidData;
         support::Reason = 1;
     }
+    // A module or class header of Visual Basic 4 and a file without a header
+    // are written alike in the later language: its own words tell them apart.
+    const bool classHeader = first == "VERSION" && dialect == "4" && words.size() == 4;
+    const bool open = (dialect == "?" && first != "VERSION") || (dialect == "4" && (first == "ATTRIBUTE" || classHeader));
+    if (support::Status == 0 && open && laterLanguageFile(file, first))
+        dialect = "6";
     support::LobWrite("Dialect=<" + dialect + ">");
 }
 

@@ -1,5 +1,6 @@
 #include "ui/lmbr_dialect.h"
 
+#include "engine/dialect.h"
 #include "platform/help_commands.h"
 #include "support/logging.h"
 
@@ -24,27 +25,31 @@ QString shown(const char* text)
 LMBRDialect::LMBRDialect(QWidget* parent)
     : OptionDialog("LMBRDialect", "Dialect", platform::HelpContext::Dialect, parent)
 {
-    const auto frame = [this](const char* name, const char* caption, QRadioButton*& first, const char* firstName,
-                              const char* firstCaption, QRadioButton*& second, const char* secondName,
-                              const char* secondCaption) {
+    const auto frame = [this](const char* name, const char* caption,
+                              const std::vector<std::pair<std::string, std::string>>& buttons) {
         auto* box = new QGroupBox(caption, this);
         box->setObjectName(name);
-        first = new QRadioButton(firstCaption, box);
-        first->setObjectName(firstName);
-        second = new QRadioButton(secondCaption, box);
-        second->setObjectName(secondName);
         auto* group = new QButtonGroup(box);
-        group->addButton(first);
-        group->addButton(second);
         auto* inner = new QVBoxLayout(box);
-        inner->addWidget(first);
-        inner->addWidget(second);
-        return box;
+        std::vector<QRadioButton*> made;
+        for (const auto& [objectName, buttonCaption] : buttons) {
+            auto* button = new QRadioButton(QString::fromStdString(buttonCaption), box);
+            button->setObjectName(QString::fromStdString(objectName));
+            group->addButton(button);
+            inner->addWidget(button);
+            made.push_back(button);
+        }
+        return std::make_pair(box, made);
     };
-    auto* frmDefault = frame("frmDefault", "Default Dialect", m_btnDefaultVB3, "btnDefaultVB3", "VB 3.0",
-                             m_btnDefaultVB4, "btnDefaultVB4", "VB 4.0");
-    auto* frmDetect = frame("frmDetect", "Detection Method", m_btnDetectAuto, "btnDetectAuto", "Auto Detect",
-                            m_btnDetectManual, "btnDetectManual", "Manual");
+    std::vector<std::pair<std::string, std::string>> dialects;
+    for (const engine::Dialect& dialect : engine::Dialects())
+        dialects.emplace_back("btnDefaultVB" + std::string(dialect.Code), std::string(dialect.Name));
+    auto [frmDefault, defaults] = frame("frmDefault", "Default Dialect", dialects);
+    m_btnDefault = defaults;
+    auto [frmDetect, detect] =
+        frame("frmDetect", "Detection Method", {{"btnDetectAuto", "Auto Detect"}, {"btnDetectManual", "Manual"}});
+    m_btnDetectAuto = detect[0];
+    m_btnDetectManual = detect[1];
     m_lblNotice = new QLabel(this);
     m_lblNotice->setObjectName("lblNotice");
     m_lblNotice->setWordWrap(true);
@@ -75,16 +80,22 @@ LMBRDialect::LMBRDialect(QWidget* parent)
 void LMBRDialect::fill(const documents::DialectOptions& options)
 {
     (options.AutoDetect ? m_btnDetectAuto : m_btnDetectManual)->setChecked(true);
-    if (options.DefaultDialect == "3")
-        m_btnDefaultVB3->setChecked(true);
-    else if (options.DefaultDialect == "4")
-        m_btnDefaultVB4->setChecked(true);
+    const std::span<const engine::Dialect> dialects = engine::Dialects();
+    for (size_t i = 0; i < dialects.size(); ++i) {
+        if (dialects[i].Code == options.DefaultDialect)
+            m_btnDefault[i]->setChecked(true);
+    }
 }
 
 void LMBRDialect::store(documents::DialectOptions& options) const
 {
     options.AutoDetect = m_btnDetectAuto->isChecked();
-    options.DefaultDialect = std::string(1, m_btnDefaultVB3->isChecked() ? '3' : '4');
+    const std::span<const engine::Dialect> dialects = engine::Dialects();
+    options.DefaultDialect = std::string(dialects.back().Code);
+    for (size_t i = 0; i < dialects.size(); ++i) {
+        if (m_btnDefault[i]->isChecked())
+            options.DefaultDialect = std::string(dialects[i].Code);
+    }
 }
 
 void LmbbLMBRDialectProcessDialog(documents::DialectOptions& options, QWidget* parent)

@@ -5,6 +5,8 @@
 #include "documents/settings_records.h"
 #include "ui/option_dialog.h"
 
+#include <vector>
+
 class QLabel;
 class QRadioButton;
 
@@ -26,8 +28,7 @@ public:
     void store(documents::DialectOptions& options) const;
 
 private:
-    QRadioButton* m_btnDefaultVB3 = nullptr;
-    QRadioButton* m_btnDefaultVB4 = nullptr;
+    std::vector<QRadioButton*> m_btnDefault;  // one per dialect, in the order of engine::Dialects()
     QRadioButton* m_btnDetectAuto = nullptr;
     QRadioButton* m_btnDetectManual = nullptr;
     QLabel* m_lblNotice = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ enum Row : int {
     IndentAmount,
     Connectors,
     LineNumbers,
+    IndentCase,
+    Directives,
     Continuations,
     GenerateIfNeeded,
     DeleteIfFound,
@@ -64,6 +67,8 @@ LMBRFormat::LMBRFormat(QWidget* parent)
         {IndentAmount, "Amount (0-10)"},
         {Connectors, "Connectors"},
         {LineNumbers, "Line Numbers"},
+        {IndentCase, "Case Below Select"},
+        {Directives, "#If Directives"},
         {GenerateIfNeeded, "Generate if Needed "},
         {DeleteIfFound, "Delete if Found"},
         {KeepIfFound, "Keep if Found"},
@@ -101,6 +106,16 @@ LMBRFormat::LMBRFormat(QWidget* parent)
             grid->addWidget(widget, row, medium, Qt::AlignHCenter);
         connectRules(medium);
     }
+    const auto choice = [this, grid](const char* name, Row row, std::initializer_list<const char*> items) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(name);
+        for (const char* item : items)
+            box->addItem(item);
+        grid->addWidget(box, row, 1, 1, 2);
+        return box;
+    };
+    m_cboIndentCase = choice("cboIndentCase", IndentCase, {"As the Dialect", "Yes", "No"});
+    m_cboDirectives = choice("cboDirectives", Directives, {"As the Dialect", "Indented", "At Column 0"});
     m_lblMsg = new QLabel(this);
     m_lblMsg->setObjectName("lblMsg");
     m_lblMsg->setTextFormat(Qt::PlainText);
@@ -127,7 +142,9 @@ LMBRFormat::LMBRFormat(QWidget* parent)
             previous = w;
         }
     }
-    setTabOrder(previous, okButton());
+    setTabOrder(previous, m_cboIndentCase);
+    setTabOrder(m_cboIndentCase, m_cboDirectives);
+    setTabOrder(m_cboDirectives, okButton());
     setTabOrder(okButton(), cancelButton());
 }
 
@@ -236,8 +253,12 @@ void LMBRFormat::updateSharedLabels()
 }
 
 void LMBRFormat::fill(const PerMedium<documents::FormatOptions>& options,
-                      const PerMedium<documents::ColumnSettings>& columns)
+                      const PerMedium<documents::ColumnSettings>& columns, const documents::LayoutOptions& layout)
 {
+    m_cboIndentCase->setCurrentIndex(!layout.IndentCase ? 0 : *layout.IndentCase ? 1 : 2);
+    m_cboDirectives->setCurrentIndex(!layout.Directives                                      ? 0
+                                     : *layout.Directives == engine::DirectiveStyle::Indent ? 1
+                                                                                            : 2);
     for (int medium = Display; medium <= Print; ++medium) {
         const documents::FormatOptions& f = options[medium];
         Column& c = m_columns[medium];
@@ -292,6 +313,17 @@ void LMBRFormat::store(PerMedium<documents::FormatOptions>& options) const
         f.Orphan = amount(Amount::Orphan, c.txtOrphanAmount, f.Orphan);
         f.ProcSkip = c.chkProcPrintNewColumn->isChecked() ? 'C' : c.chkProcPrintNewPage->isChecked() ? 'P' : 'N';
     }
+}
+
+void LMBRFormat::store(documents::LayoutOptions& layout) const
+{
+    const int indentCase = m_cboIndentCase->currentIndex();
+    layout.IndentCase = indentCase <= 0 ? std::nullopt : std::optional<bool>(indentCase == 1);
+    const int directives = m_cboDirectives->currentIndex();
+    layout.Directives = directives <= 0 ? std::nullopt
+                                        : std::optional<engine::DirectiveStyle>(
+                                              directives == 1 ? engine::DirectiveStyle::Indent
+                                                              : engine::DirectiveStyle::Column0);
 }
 
 std::string LMBRFormat::amountMessage(Amount kind, const std::string& text)
@@ -365,11 +397,17 @@ void LMBRFormat::cancelFocused()
 }
 
 void LmbbLMBRFormatProcessDialog(PerMedium<documents::FormatOptions>& options,
-                                 const PerMedium<documents::ColumnSettings>& columns, QWidget* parent)
+                                 const PerMedium<documents::ColumnSettings>& columns, QWidget* parent,
+                                 documents::LayoutOptions* layout)
 {
     ProcessDialog<LMBRFormat>(
-        "LmbbLMBRFormatProcessDialog", parent, [&](LMBRFormat& d) { d.fill(options, columns); },
-        [&](const LMBRFormat& d) { d.store(options); });
+        "LmbbLMBRFormatProcessDialog", parent,
+        [&](LMBRFormat& d) { d.fill(options, columns, layout != nullptr ? *layout : documents::LayoutOptions{}); },
+        [&](const LMBRFormat& d) {
+            d.store(options);
+            if (layout != nullptr)
+                d.store(*layout);
+        });
 }
 
 }  // namespace lumbra::ui

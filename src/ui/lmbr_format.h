@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -24,9 +25,11 @@ public:
     explicit LMBRFormat(QWidget* parent = nullptr);
 
     // Filling, in the order the options depend on each other.
-    void fill(const PerMedium<documents::FormatOptions>& options, const PerMedium<documents::ColumnSettings>& columns);
+    void fill(const PerMedium<documents::FormatOptions>& options, const PerMedium<documents::ColumnSettings>& columns,
+              const documents::LayoutOptions& layout = {});
     // The options as the controls show them.
     void store(PerMedium<documents::FormatOptions>& options) const;
+    void store(documents::LayoutOptions& layout) const;
 
     // LmbbLMBRFormatValidateIndentAmount / ...OrphanAmount: one box; on failure
     // Status = StatusInvalidData and the message in lblMsg, else lblMsg cleared.
@@ -72,11 +75,15 @@ private:
     QLabel* m_lblNewColumn = nullptr;
     QLabel* m_lblBold = nullptr;
     QLabel* m_lblMsg = nullptr;
+    // One value for both media: "As the Dialect", then the choices.
+    QComboBox* m_cboIndentCase = nullptr;
+    QComboBox* m_cboDirectives = nullptr;
 };
 
 // Runs the dialog; on OK the options take the dialog's values, otherwise
 // nothing changes. Status is StatusDialogOK or StatusDialogCancel afterwards.
 void LmbbLMBRFormatProcessDialog(PerMedium<documents::FormatOptions>& options,
-                                 const PerMedium<documents::ColumnSettings>& columns, QWidget* parent);
+                                 const PerMedium<documents::ColumnSettings>& columns, QWidget* parent,
+                                 documents::LayoutOptions* layout = nullptr);
 
 }  // namespace lumbra::ui

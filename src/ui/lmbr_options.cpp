@@ -64,11 +64,13 @@ void LumbraApp::LmbbSpecifyFormatOptions()
     support::TraceScope trace(support::Log.LogTraceApp, "LmbbSpecifyFormatOptions");
     documents::SettingsState& settings = documents::Settings();
     auto options = settings.FormatOptions;
-    LmbbLMBRFormatProcessDialog(options, settings.ColumnSettings, m_window.get());
+    documents::LayoutOptions layout = settings.Layout;
+    LmbbLMBRFormatProcessDialog(options, settings.ColumnSettings, m_window.get(), &layout);
     if (Status != support::StatusDialogOK)
         return;
     Status = 0;
     settings.FormatOptions = options;
+    settings.Layout = layout;  // taken with the next file read
     documents::writeFormatSettings();
     redrawShownFile();
 }

@@ -73,6 +73,9 @@ TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
     EXPECT_EQ(request.filters, expected);
     EXPECT_TRUE(set().empty()) << "cancelling adds nothing";
     EXPECT_EQ(host.count("enableControls"), 1) << "the controls are updated after a cancel too";
+    // A group of projects is one whatever the settings say; a later project only for its users.
+    EXPECT_TRUE(documents::IsProjectFileName("/tmp/All.vbg"));
+    EXPECT_FALSE(documents::IsProjectFileName("/tmp/Demo.vbp"));
 }
 
 // The Open dialog starts in the folder of the file last chosen in it, kept in

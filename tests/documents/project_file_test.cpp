@@ -10,6 +10,7 @@
 #include "documents/project_file.h"
 #include "documents/startup.h"
 #include "engine/project_members.h"
+#include "engine/state.h"
 
 #include <sys/stat.h>
 
@@ -139,6 +140,7 @@ protected:
     ProjectHost projectHost;
     int windowClosed = 0;
 };
+
 
 }  // namespace
 
@@ -343,6 +345,36 @@ TEST_F(ProjectFileTest, APipeListedAsAMemberIsRefusedWithoutWaiting)
     EXPECT_EQ(window.items(ProjectList::MiscOther), (Items{{"PIPE.BAS", 0}}));
     ASSERT_EQ(sink.shown.size(), 1U);
     EXPECT_EQ(sink.shown[0].text.rfind(" 1 Code/Form Files", 0), 0U);
+}
+
+// A project of the later language: user controls and property pages are
+// members, files that are not source are named in the message, its modules
+// are read as dialect 6; a group brings in the members of its projects.
+TEST_F(ProjectFileTest, AVisualBasic6ProjectAndItsGroupTakeEveryMemberKind)
+{
+    const std::string module = writeSource("M.bas", "Attribute VB_Name = \"M\"\r\nSub A()\r\nEnd Sub\r\n");
+    const std::string control = writeSource("U.ctl", "VERSION 5.00\r\nBegin VB.UserControl U\r\nEnd\r\n");
+    const std::string page = writeSource("P.pag", "VERSION 5.00\r\nBegin VB.PropertyPage P\r\nEnd\r\n");
+    const std::string project =
+        writeSource("P6.vbp", "Type=Exe\r\nModule=M; M.bas\r\nUserControl=U.ctl\r\nPropertyPage=P.pag\r\n"
+                              "ResFile32=\"App.res\"\r\nRelatedDoc=Notes.txt\r\n");
+    ASSERT_TRUE(parse(project));
+    EXPECT_EQ(set(), (std::vector<std::string>{project, module, control, page}));
+    EXPECT_TRUE(documents::Project().LaterLanguage);
+    const Items misc = window.items(ProjectList::MiscOther);
+    ASSERT_EQ(misc.size(), 3U);
+    EXPECT_EQ(misc[1].first, "ResFile32=\"App.res\"");
+    ASSERT_EQ(sink.shown.size(), 1U);
+    EXPECT_NE(sink.shown[0].text.find("(ResFile32, RelatedDoc)"), std::string::npos) << sink.shown[0].text;
+
+    documents::LmbbProcessFile(projectHost, 2);
+    EXPECT_EQ(engine::Bab.CurrentDialect, "6") << "a module of the project reads as the later language";
+
+    sink.shown.clear();
+    const std::string group = writeSource("G.vbg", "VBGROUP 5.0\r\nStartupProject=P6.vbp\r\n");
+    ASSERT_TRUE(parse(group));
+    EXPECT_EQ(set(), (std::vector<std::string>{group, module, control, page}));
+    EXPECT_TRUE(documents::Project().LaterLanguage);
 }
 
 }  // namespace lumbra::testing

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -141,6 +142,34 @@ TEST_F(ReadingTest, TheSettingIndentsProcedureBodiesAndLeavesTheIndexAsItIs)
     }
     documents::Settings().IndentProcedureBodies = false;
     engine::Bab.IndentProcedureBodies = false;
+}
+
+// [Format] IndentCase and Directives reach the analysis; unset, the dialect decides.
+TEST_F(ReadingTest, TheCaseAndDirectiveSettingsReachTheReading)
+{
+    const std::string text = "Select Case A\r\nCase 1\r\n#If X Then\r\nB = 1\r\n#End If\r\nEnd Select\r\n";
+    struct Row {
+        std::optional<bool> indentCase;
+        std::optional<engine::DirectiveStyle> directives;
+        std::vector<int> levels;
+    };
+    const Row rows[] = {
+        {std::nullopt, std::nullopt, {0, 0, 1, 2, 1, 0}},  // dialect 3: off
+        {true, std::nullopt, {0, 1, 2, 3, 2, 0}},
+        {true, engine::DirectiveStyle::Column0, {0, 1, 0, 2, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        documents::Settings().Layout = {row.indentCase, row.directives};
+        open(text);
+        readAll();
+        std::vector<int> levels;
+        for (int r = 1; r <= 6; ++r)
+            levels.push_back(App().Store.Records[static_cast<size_t>(r)].Indent);
+        EXPECT_EQ(levels, row.levels);
+    }
+    documents::Settings().Layout = {};
+    engine::Bab.IndentCase.reset();
+    engine::Bab.Directives.reset();
 }
 
 TEST_F(ReadingTest, ReadsOnlyAsFarAsAskedAndTheListKeepsItsMoreItem)

@@ -194,6 +194,14 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
         {"DetectUpperCaseManual", "Dialect", "Detect", "MANUAL", [&] { return flag(s.DialectOptions.AutoDetect); },
          "off"},
         {"DefaultDialect", "Dialect", "Default", "4", [&] { return s.DialectOptions.DefaultDialect; }, "4"},
+        {"DefaultDialectSix", "Dialect", "Default", "6", [&] { return s.DialectOptions.DefaultDialect; }, "6"},
+        {"IndentCaseNo", "Format", "IndentCase", "no",
+         [&] { return s.Layout.IndentCase ? flag(*s.Layout.IndentCase) : "unset"; }, "off"},
+        {"IndentCaseYes", "Format", "IndentCase", "Yes",
+         [&] { return s.Layout.IndentCase ? flag(*s.Layout.IndentCase) : "unset"; }, "on"},
+        {"DirectivesColumn0", "Format", "Directives", "column0",
+         [&] { return std::string(s.Layout.Directives == lumbra::engine::DirectiveStyle::Column0 ? "column0" : "other"); },
+         "column0"},
         {"ExtensionsPacked", "Files", "BasicExt", "bas vb txt", [&] { return s.FileExtCode; }, "BASVB TXT"},
         {"ViewFormDefOff", "View", "FormDef.Print", "No", [&] { return flag(s.ViewOptions[Print].FormDef); }, "off"},
         {"CodePageJapanese", "Display", "CodePage", "932", [&] { return number(s.CodePage); }, "932"},
@@ -253,6 +261,11 @@ TEST_F(SettingsTest, ADefaultDialectTheAnalysisDoesNotKnowFallsBackToThree)
     temp.write("LMBR.INI", "[Dialect]\r\nDefault=4\r\n");
     runProgram();
     EXPECT_EQ(Settings().DialectOptions.DefaultDialect, "4");
+    // An unknown layout word leaves the choice to the dialect.
+    temp.write("LMBR.INI", "[Format]\r\nIndentCase=Maybe\r\nDirectives=Left\r\n");
+    runProgram();
+    EXPECT_FALSE(Settings().Layout.IndentCase.has_value());
+    EXPECT_FALSE(Settings().Layout.Directives.has_value());
 }
 
 TEST_F(SettingsTest, LegacyNewPageDecidesAMissingProcSkip)
@@ -540,6 +553,7 @@ TEST_F(SettingsTest, TheWrittenFileIsByteForByteTheKnownOne)
     s.FormatOptions[Display] = {false, false, false, false, 2, 3, false, true, 'C', true};
     s.FormatOptions[Print].ProcSkip = 'P';
     s.IndentProcedureBodies = true;
+    s.Layout = {true, lumbra::engine::DirectiveStyle::Column0};
     s.ViewOptions[Print] = {false, false};
     for (int element = 1; element <= ElementCount; ++element) {
         ElementAttributes& screen = s.Elements[element].Attributes[Display];

@@ -97,7 +97,15 @@ TEST_F(KeyWordTest, DialectTables)
     EXPECT_NE(SearchForKeyWord("private"), 0);
     EXPECT_NE(SearchForKeyWord("Global"), 0);
     EXPECT_GT(Bab.KeyWordCount, vb3Count);
+    EXPECT_EQ(SearchForKeyWord("Enum"), 0);  // a name in VB4
+    const int16_t vb4Count = Bab.KeyWordCount;
+    // The later language has every word of VB4 and its own.
+    BuildKeyWordsForDialect("6");
     EXPECT_EQ(Bab.AllKeyWordCount, Bab.KeyWordCount);
+    EXPECT_GT(Bab.KeyWordCount, vb4Count);
+    for (const char* word : {"Private", "BeginProperty", "With", "Enum", "Friend", "PtrSafe", "LongPtr", "WithEvents",
+                             "AddressOf", "LongLong", "Decimal", "CDec", "DefDec", "Implements", "RaiseEvent"})
+        EXPECT_NE(SearchForKeyWord(word), 0) << word;
     EXPECT_EQ(SearchForKeyWord("NoSuchWord"), 0);
     EXPECT_EQ(SearchForKeyWord(""), 0);
 }

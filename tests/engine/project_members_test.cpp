@@ -45,6 +45,17 @@ const LineCase LineCases[] = {
      "Object={F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.0#0; COMDLG16.OCX"},
     {"VB4 reference", "Reference=*\\G{00025E01}#4.0#0#C:\\VB\\DAO.DLL#DAO", ProjectLineKind::Other, "",
      "Reference=*\\G{00025E01}#4.0#0#C:\\VB\\DAO.DLL#DAO"},
+    {"VB6 user control", "UserControl=Builds\\ListView\\ListView.ctl", ProjectLineKind::CodeForm,
+     "Builds\\ListView\\ListView.ctl", "UserControl=Builds\\ListView\\ListView.ctl"},
+    {"VB6 property page", "PropertyPage=PPListView.pag", ProjectLineKind::CodeForm, "PPListView.pag",
+     "PropertyPage=PPListView.pag"},
+    {"VB6 designer", "Designer=DataEnv.dsr", ProjectLineKind::CodeForm, "DataEnv.dsr", "Designer=DataEnv.dsr"},
+    {"VB6 user document", "UserDocument=Doc.dob", ProjectLineKind::CodeForm, "Doc.dob", "UserDocument=Doc.dob"},
+    {"VB6 related document", "RelatedDoc=Readme.txt", ProjectLineKind::NotSource, "Readme.txt",
+     "RelatedDoc=Readme.txt"},
+    {"VB6 resource file", "ResFile32=\"App.res\"", ProjectLineKind::NotSource, "App.res", "ResFile32=\"App.res\""},
+    {"VB6 type", "Type=Exe", ProjectLineKind::Other, "", "Type=Exe"},
+    {"group's project", "StartupProject=Demo.vbp", ProjectLineKind::Project, "Demo.vbp", "StartupProject=Demo.vbp"},
 };
 
 TEST(ProjectLines, EachLineGoesToItsList)

@@ -79,7 +79,7 @@ TEST_F(TextModeTest, HelpAndVersionWriteToStandardOutput)
 {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(m_out.find("--text"), std::string::npos);
-    EXPECT_NE(m_out.find("--dialect=3|4"), std::string::npos);
+    EXPECT_NE(m_out.find("--dialect=3|4|6"), std::string::npos);
     EXPECT_TRUE(m_err.empty());
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(m_out, "lmbr (Lumbra for Visual Basic) 2.1\n");
@@ -142,6 +142,50 @@ TEST_F(TextModeTest, AVisualBasic4ProjectNamesItsMembersByKey)
     EXPECT_EQ(m_out, "Attribute VB_Name = \"Mod1\"\r\nSub A()\r\nEnd Sub\r\n");
     EXPECT_NE(m_err.find("GONE.FRM"), std::string::npos);
     EXPECT_EQ(m_err.find("GRID32"), std::string::npos);
+}
+
+// A project of the later language (Type= first): user controls and pages are
+// members, its modules read as 6 (Case lines below their Select, by default),
+// files that are not source are named and skipped; a group reads its projects.
+TEST_F(TextModeTest, AVisualBasic6ProjectAndGroupNameEveryMemberKind)
+{
+    write("M.bas", "Attribute VB_Name = \"M\"\r\nSelect Case x\r\nCase 1\r\ny = 1\r\nEnd Select\r\n");
+    write("U.ctl", "VERSION 5.00\r\nBegin VB.UserControl U \r\nEnd\r\nAttribute VB_Name = \"U\"\r\n");
+    write("P.pag", "VERSION 5.00\r\nBegin VB.PropertyPage P \r\nEnd\r\nAttribute VB_Name = \"P\"\r\n");
+    const std::string members = "Module=M; M.bas\r\nUserControl=U.ctl\r\nPropertyPage=P.pag\r\nRelatedDoc=Notes.txt\r\n";
+    const std::string later = write("P6.vbp", "Type=Exe\r\n" + members);
+    const std::string expected = "Attribute VB_Name = \"M\"\r\nSelect Case x\r\n    Case 1\r\n        y = 1\r\nEnd Select\r\n"
+                                 "VERSION 5.00\r\nBegin VB.UserControl U \r\nEnd\r\nAttribute VB_Name = \"U\"\r\n"
+                                 "VERSION 5.00\r\nBegin VB.PropertyPage P \r\nEnd\r\nAttribute VB_Name = \"P\"\r\n";
+    EXPECT_EQ(run({"--text", later}), 0) << m_err;
+    EXPECT_EQ(m_out, expected);
+    EXPECT_NE(m_err.find("not source, skipped: RelatedDoc=Notes.txt"), std::string::npos) << m_err;
+    const std::string group = write("G.vbg", "VBGROUP 5.0\r\nStartupProject=P6.vbp\r\n");
+    EXPECT_EQ(run({"--text", group}), 0) << m_err;
+    EXPECT_EQ(m_out, expected);
+    // Without Type= the module keeps the dialect its header says.
+    const std::string older = write("P4.vbp", "Module=M; M.bas\r\n");
+    EXPECT_EQ(run({"--text", older}), 0) << m_err;
+    EXPECT_EQ(m_out, "Attribute VB_Name = \"M\"\r\nSelect Case x\r\nCase 1\r\n    y = 1\r\nEnd Select\r\n");
+    // --check reads the members as --text does.
+    write("M.bas", "Attribute VB_Name = \"M\"\r\nSelect Case x\r\n    Case 1\r\n        y = 1\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--check", later}), 0) << m_err;
+    EXPECT_EQ(run({"--text", "--check", older}), 1) << m_err;
+}
+
+TEST_F(TextModeTest, LayoutOptionsOfTheLaterLanguage)
+{
+    const std::string file = write("S.bas", "Select Case x\r\nCase 1\r\n#If A Then\r\ny = 1\r\n#End If\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--dialect=6", "--indent-amount=2", file}), 0) << m_err;
+    EXPECT_EQ(m_out, "Select Case x\r\n  Case 1\r\n    #If A Then\r\n      y = 1\r\n    #End If\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--dialect=6", "--indent-case=no", "--directives=column0", file}), 0) << m_err;
+    EXPECT_EQ(m_out, "Select Case x\r\nCase 1\r\n#If A Then\r\n    y = 1\r\n#End If\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--indent-case", file}), 0) << m_err;  // read as 3: the option still holds
+    EXPECT_EQ(m_out, "Select Case x\r\n    Case 1\r\n        #If A Then\r\n            y = 1\r\n        #End If\r\nEnd Select\r\n");
+    for (const char* wrong : {"--indent-amount=x", "--indent-amount=99", "--indent-case=maybe", "--directives=left"}) {
+        EXPECT_EQ(run({"--text", wrong, file}), 2) << wrong;
+        EXPECT_FALSE(m_err.empty()) << wrong;
+    }
 }
 
 TEST_F(TextModeTest, ABinaryFormIsRefused)

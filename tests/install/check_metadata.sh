@@ -83,6 +83,9 @@ if [ -f "$system_types" ]; then
     printf 'LEDGER.FRM\r\nLEDGER.BAS\r\nProjWinSize=152,402,248,215\r\n' >"$files/LEDGER.MAK"
     printf 'Type=Exe\r\nForm=Main.frm\r\n' >"$files/LEDGER.VBP"
     printf 'CC = cc\nall:\n\t$(CC) -o hello hello.c\n' >"$files/build.mak"
+    printf 'VERSION 5.00\r\nBegin VB.UserControl ListView\r\n' >"$files/ListView.ctl"
+    printf 'VERSION 5.00\r\nBegin VB.PropertyPage PPGeneral\r\n' >"$files/PPGeneral.pag"
+    printf 'VBGROUP 5.0\r\nStartupProject=LEDGER.VBP\r\n' >"$files/ALL.VBG"
     expected=(
         "LEDGER.BAS text/x-vb-module"
         "GLOBAL.BAS text/x-vb-module"
@@ -92,6 +95,9 @@ if [ -f "$system_types" ]; then
         "LEDGER.MAK text/x-vb-project"
         "LEDGER.VBP text/x-vb-project"
         "build.mak text/x-makefile"
+        "ListView.ctl text/x-vb-form"
+        "PPGeneral.pag text/x-vb-form"
+        "ALL.VBG text/x-vb-project"
     )
     for row in "${expected[@]}"; do
         read -r name type <<<"$row"

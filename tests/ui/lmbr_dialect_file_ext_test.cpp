@@ -90,6 +90,36 @@ TEST_F(SmallDialogsTest, TheDialectNoticeFollowsTheDetectionAndOkWritesBothKeys)
     EXPECT_NE(dialect.find("Detect=MANUAL\r\n"), std::string::npos) << dialect;
 }
 
+// The later language: a default dialect of its own, and the Open dialog and
+// the project reader know its files while the settings name only BAS, FRM, MAK.
+TEST_F(SmallDialogsTest, DialectSixIsOfferedAndItsFilesAreKnown)
+{
+    settings.write("LMBR.INI", "[Special]\r\nVBLevel=4\r\n");
+    start();
+    std::string caption;
+    script.then([&](QDialog& d) {
+        caption = child<QRadioButton>(d, "btnDefaultVB6")->text().toStdString();
+        child<QRadioButton>(d, "btnDefaultVB6")->click();
+        press(d, "cmdOK");
+    });
+    trigger("mnuOptDialect");
+    EXPECT_EQ(caption, "VB5/VB6/VBA");
+    EXPECT_EQ(documents::Settings().DialectOptions.DefaultDialect, "6");
+    EXPECT_NE(sectionOf(ini(), "Dialect").find("Default=6\r\n"), std::string::npos) << ini();
+    EXPECT_EQ(documents::Settings().FileExtProject, "MAK");
+
+    app.getFilesToProcess();
+    ASSERT_FALSE(files.requests.empty());
+    const auto& filters = files.requests.back().filters;
+    ASSERT_GE(filters.size(), 4u);
+    EXPECT_EQ(filters[1].second, "*.FRM;*.CTL;*.PAG;*.DSR;*.DOB");
+    EXPECT_EQ(filters[2].second, "*.BAS;*.CLS");
+    EXPECT_EQ(filters[3].second, "*.MAK;*.VBP;*.VBG");
+    EXPECT_TRUE(documents::IsProjectFileName("/tmp/Demo.vbp"));
+    EXPECT_TRUE(documents::IsProjectFileName("/tmp/All.VBG"));
+    EXPECT_FALSE(documents::IsProjectFileName("/tmp/Demo.cls"));
+}
+
 TEST_F(SmallDialogsTest, ExtensionsAreCheckedAsTheyAreAdded)
 {
     struct Row {

@@ -7,6 +7,7 @@
 #include "output/display.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 
 using namespace lumbra;
@@ -315,4 +316,35 @@ TEST_F(FormatDialogTest, LineNumbersAreSwitchedPerMediumAndSurviveARestart)
     documents::InitApp(restarted);
     EXPECT_TRUE(documents::Settings().FormatOptions[documents::Display].LineNumbers);
     EXPECT_FALSE(documents::Settings().FormatOptions[documents::Print].LineNumbers);
+}
+
+// Case below Select and the #If directives: one value for both media, "As the
+// Dialect" (no key) by default, written by OK and kept over a restart.
+TEST_F(FormatDialogTest, CaseAndDirectiveChoicesAreOneValueForBothMedia)
+{
+    settings.write("LMBR.INI", "[Format]\r\nIndentCase=No\r\n");
+    start();
+    int indentCase = -1;
+    int directives = -1;
+    script.then([&](QDialog& d) {
+        indentCase = child<QComboBox>(d, "cboIndentCase")->currentIndex();
+        directives = child<QComboBox>(d, "cboDirectives")->currentIndex();
+        child<QComboBox>(d, "cboIndentCase")->setCurrentIndex(0);
+        child<QComboBox>(d, "cboDirectives")->setCurrentIndex(2);
+        press(d, "cmdOK");
+    });
+    trigger("mnuOptFormat");
+    EXPECT_EQ(indentCase, 2) << "No";
+    EXPECT_EQ(directives, 0) << "As the Dialect";
+    const documents::LayoutOptions& layout = documents::Settings().Layout;
+    EXPECT_FALSE(layout.IndentCase.has_value());
+    ASSERT_TRUE(layout.Directives.has_value());
+    EXPECT_EQ(*layout.Directives, engine::DirectiveStyle::Column0);
+    for (const char* line : {"IndentCase=\r\n", "Directives=Column0\r\n"})
+        EXPECT_NE(ini().find(line), std::string::npos) << line << ini();
+
+    lumbra::testing::resetProgramModules();
+    ui::LumbraApp restarted;
+    documents::InitApp(restarted);
+    EXPECT_EQ(documents::Settings().Layout, layout);
 }
