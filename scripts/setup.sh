@@ -13,6 +13,8 @@ packages=(
     fonts-courier-prime fonts-dejavu-core fonts-liberation fonts-urw-base35
     fonts-droid-fallback
     xvfb xauth poppler-utils
+    libfontconfig-dev libfreetype-dev libharfbuzz-dev zlib1g-dev qpdf
+    libcups2-dev
     desktop-file-utils appstream man-db shared-mime-info libglib2.0-bin libxml2-utils
 )
 missing=()

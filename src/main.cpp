@@ -1,9 +1,12 @@
 // lmbr: the program's entry. The modes without a window (--text, --help,
-// --version) run here without loading Qt at all; every other command line
-// loads the windowed program (lmbr_gui.so beside the executable, or in the
+// --version, and printing to the built-in PDF printer: --pdf, or files when
+// that is the printer) run here without loading Qt at all; every other command
+// line loads the windowed program (lmbr_gui.so beside the executable, or in the
 // installed module folder) and hands over to it.
 #include "config.h"
 #include "engine/text_mode.h"
+#include "print/headless.h"
+#include "support/command_line.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -62,6 +65,16 @@ int main(int argc, char** argv)
         lumbra::engine::OutputFile standardOutput(STDOUT_FILENO);
         std::ostream out(&standardOutput);
         return lumbra::engine::RunTextMode(args, directory, out, std::cerr);
+    }
+    // Printing follows the usual rules: a mistyped option prints nothing at all.
+    const lumbra::support::PrintCommandLine line = lumbra::support::ParsePrintCommandLine(args);
+    if (!line.usageError.empty()) {
+        std::fprintf(stderr, "lmbr: %s (see lmbr --help)\n", line.usageError.c_str());
+        return 2;
+    }
+    if (lumbra::print::PrintsWithoutWindows(line)) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return lumbra::print::RunHeadless(lumbra::print::HeadlessProgramInfo(argc, argv, line));
     }
     return runWindowedProgram(directory, argc, argv);
 }

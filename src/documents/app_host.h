@@ -44,6 +44,8 @@ public:
     virtual void showFromRecord1() = 0;
     virtual void setFileButtons(bool previous, bool next) = 0;
     virtual bool printFile() = 0;           // the whole current file with its contents page; false on failure
+    // The end of command-line printing (a PDF of the whole run written); false on failure.
+    virtual bool finishPrinting() { return true; }
 
     // Closing.
     virtual void closeHelpViewer() = 0;

@@ -18,6 +18,8 @@ struct AppShared {
     std::string HelpFileName;                      // the help file when it exists; else empty
     std::string DefaultPrinterFontName;            // the printer's first Courier face, else its first face
     bool AppClosing = false;                       // the program is closing; further closes are refused
+    bool InputRefused = false;     // the shown file is not Basic source (binary): it is not printed
+    bool InputIncomplete = false;  // reading the shown file stopped at a record it could not read
 };
 
 AppShared& App();

@@ -124,7 +124,10 @@ void addEntry(const std::string& name, int16_t record)
 void finishReading()
 {
     ReadingShared& reading = Reading();
-    App().InputFile.reset();
+    AppShared& app = App();
+    if (app.InputFile && app.InputFile->stoppedEarly())
+        app.InputIncomplete = true;
+    app.InputFile.reset();
     ProcListView* list = reading.ProcList;
     if (list == nullptr || list->count() == 0 || list->text(list->count() - 1) != MoreProcsItem)
         return;

@@ -21,6 +21,7 @@ struct ProcEntry {
     int16_t Record = 0;        // first record of the entry's listing; 0 in the empty entry
     int16_t PrintedPage = 0;   // page where the listing began in the last print
     PerMedium<bool> Selected;  // chosen for printing, per medium
+    float PrintedTop = 0;      // where on PrintedPage (twips), for a PDF's links
 };
 
 inline constexpr const char* FormDefinitionEntry = "(Form Definition)";

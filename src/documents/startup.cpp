@@ -11,6 +11,7 @@
 #include "engine/basiclan.h"
 #include "platform/services.h"
 #include "support/code_page.h"
+#include "support/command_line.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -116,16 +117,6 @@ std::string FindHelpFile(const std::string& programPath, const std::string& prog
     if (fileExists(installed))
         return std::filesystem::weakly_canonical(installed).string();
     return {};
-}
-
-bool IsCommandLineFileName(const std::string& word)
-{
-    // Names keep their case: this file system tells cases apart. A word that
-    // begins with "/" is an option only when it holds no other "/" ("/X"): an
-    // absolute path names a file.
-    if (word.empty() || word[0] == '-' || word.find_first_of("*?") != std::string::npos)
-        return false;
-    return word[0] != '/' || word.find('/', 1) != std::string::npos || fileExists(word);
 }
 
 std::string CommandLineFileProblem(const std::string& name)
@@ -266,11 +257,8 @@ void OpenCommandLineFiles(AppHost& host)
 {
     support::TraceScope trace(Log.LogTraceApp, "OpenCommandLineFiles");
     std::vector<std::string> names(1);  // Files[1..], as the Open dialog gives them
-    for (const std::string& word : platform::services().program.arguments) {
-        if (!IsCommandLineFileName(word))
-            continue;
+    for (const std::string& word : support::ParsePrintCommandLine(platform::services().program.arguments).files)
         names.push_back(commandLineFullName(word));
-    }
     if (names.size() == 1)
         host.getFilesToProcess();
     else
@@ -285,9 +273,7 @@ int ProcessCommandLine(AppHost& host)
 
     bool allPrinted = true;
     FileSetShared& files = FileSet();
-    for (const std::string& word : platform::services().program.arguments) {
-        if (!IsCommandLineFileName(word))
-            continue;
+    for (const std::string& word : support::ParsePrintCommandLine(platform::services().program.arguments).files) {
         // A script must be able to tell a name that printed nothing from success.
         const std::string problem = CommandLineFileProblem(word);
         if (!problem.empty()) {
@@ -319,6 +305,9 @@ int ProcessCommandLine(AppHost& host)
             host.disableControls();
             // A file that could not be opened was reported; there is nothing of it to print.
             if (support::Status == support::StatusIOError) {
+                const std::string& name = files.yFile[static_cast<size_t>(J)];
+                support::LobWrite("lmbr: " + name + ": could not be read: nothing of it is printed");
+                std::fprintf(stderr, "lmbr: %s: could not be read: nothing of it is printed\n", name.c_str());
                 allPrinted = false;
                 support::Status = 0;
                 continue;
@@ -329,6 +318,7 @@ int ProcessCommandLine(AppHost& host)
         }
     }
 
+    allPrinted = host.finishPrinting() && allPrinted;
     host.enableControls();
     host.setBusyPointer(false);
     host.hidePrintStatus();
@@ -356,6 +346,8 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
 
     AppShared& app = App();
     app.InputFile.reset();
+    app.InputRefused = false;
+    app.InputIncomplete = false;
     ResetProcedureIndex();
     if (files.ProjectOpen && Which == 1) {
         // The project shows its own lines: no source is read, and no record of
@@ -388,6 +380,9 @@ void ProcessSourceFile(AppHost& host, int16_t /*Which: the file LmbbProcessFile 
     std::string used = "?";
     if (dialect.AutoDetect) {
         engine::ValidateOpenedFile(*App().InputFile, used);
+        // Binary, or unreadable from its first line: shown as far as it goes, never printed.
+        App().InputRefused = support::Status == support::StatusIOError ||
+                             (support::Status == support::StatusInvalidData && support::Reason == 2);
         support::Status = 0;
         support::Reason = 0;
         if (used != "?")

@@ -17,9 +17,11 @@ int Main(AppHost& host);
 // Initialises every module and reads the settings.
 void InitApp(AppHost& host);
 
-// Prints each file or project named on the command line. A named file that is
-// missing or cannot be read is reported on standard error and the others still
-// print. Returns the exit status: 0 when every named file printed, else 1.
+// Prints each file or project named on the command line
+// (support::ParsePrintCommandLine's names), then lets the host finish the run.
+// A named file that is missing or cannot be read is reported on standard error
+// and the others still print. Returns the exit status: 0 when every named file
+// printed whole, else 1.
 int ProcessCommandLine(AppHost& host);
 
 // --open: the files named on the command line are added to the file set as
@@ -43,10 +45,6 @@ void ReadCurrentFileToEnd();
 // The help file: program directory, program name and ".html", or the installed
 // copy in ../share/lumbra/; empty when neither exists.
 std::string FindHelpFile(const std::string& programPath, const std::string& programName);
-
-// A command-line word that names a file: not an option ("-...", or "/..." with
-// no other "/" unless such a file exists) and without wildcards.
-bool IsCommandLineFileName(const std::string& word);
 
 // Why a named file cannot be printed (the system's reason, or that it is not a
 // regular file); empty when it can be read.

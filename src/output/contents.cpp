@@ -54,7 +54,7 @@ void newProjectContentsPage(PageArea& area)
 // Leader dots from the end of the entry, starting at a multiple of their
 // width, and the page number flush right; on a line of their own when the
 // entry leaves no room.
-void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_t page)
+void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_t page, float top)
 {
     Surface& printer = MediumSurface(Print);
     const documents::ElementAttributes& kw = attributes(documents::KeyWords);
@@ -89,6 +89,9 @@ void pageReference(PageArea& area, int16_t& contentsPage, bool isProject, int16_
     printer.setCurrentX(area.Right - p);
     printer.setCurrentY(y);
     printer.print(P, false);
+    // The entry leads to its page: a file's own pages only, never another document's.
+    if (!isProject)
+        printer.addLink(Output().PrintArea.Left, y, area.Right, y + kw.LineHeight, page, top);
     if (ownLine)
         area.Top += kw.LineHeight;
 }
@@ -147,11 +150,11 @@ void PrintProcContents(PageArea& Area, int16_t& ContentsPage, bool IsProject, bo
             if (tied != 0 && tied <= source.RecordCount)
                 r = tied;
             int32_t wraps = 0;
-            PrintSourceRecord(r, Area, ContentsPage, mode, wraps);
+            PrintSourceRecord(r, Area, ContentsPage, mode, wraps, DriverPageBreaks());
             if (PrintAborted())
                 break;
             if (entry.PrintedPage > 0)
-                pageReference(Area, ContentsPage, IsProject, entry.PrintedPage);
+                pageReference(Area, ContentsPage, IsProject, entry.PrintedPage, entry.PrintedTop);
         }
     });
 }
@@ -185,6 +188,7 @@ void PrintProcContentsProject(PageArea& Area)
             SetPrinterAttributes(pf);
             if (PrintAborted())
                 break;
+            printer.addBookmark(1, files.yFile[static_cast<size_t>(J)], Area.Top);
             PrintProjectRecord(files.yFile[static_cast<size_t>(J)], Area);
             if (PrintAborted())
                 break;

@@ -78,7 +78,7 @@ void formatFileNameAndFileDate(std::string& Line, const std::string& full);
 // The heading of a page that is not a contents page: line 1 (naming `file`) on
 // the document's first page only, the arabic page number, and the caption.
 void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, const std::string& status,
-                        const std::string& caption)
+                        const std::string& caption, PageKind kind)
 {
     ShowPrintStatus(status);
     if (Printing().PageNumber == 0)
@@ -96,7 +96,7 @@ void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, 
             PrintHeadingCenterText(caption, lines[3]);
     });
     if (!PrintAborted())
-        PrintHeading(y, lines);
+        PrintHeading(y, lines, kind);
 }
 
 void pageCountAssertion(int printerPage)
@@ -159,7 +159,7 @@ void PrintHeadingSource(float& y, int16_t RecordIndex)
     }
     headingWithCaption(y, printing.SourceHeading, currentFileName(),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), currentFileName()),
-                       caption);
+                       caption, PageKind::Listing);
 }
 
 void PrintHeadingProject(float& y)
@@ -167,7 +167,7 @@ void PrintHeadingProject(float& y)
     PrintShared& printing = Printing();
     headingWithCaption(y, printing.ProjectHeading, fileName(1),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), fileName(1)),
-                       "PROJECT FILE");
+                       "PROJECT FILE", PageKind::Project);
 }
 
 void PrintHeadingProjectProcContents(float& y)
@@ -176,7 +176,7 @@ void PrintHeadingProjectProcContents(float& y)
     // The project's pages name the project, whichever member is shown.
     headingWithCaption(y, printing.ProjectContentsHeading, fileName(1),
                        statusText("Now Printing Page" + support::n(printing.PageNumber + 1), fileName(1)),
-                       "PROJECT CONTENTS");
+                       "PROJECT CONTENTS", PageKind::ProjectContents);
 }
 
 void PrintHeadingProcContents(float& y, int16_t& ContentsPage)
@@ -196,10 +196,10 @@ void PrintHeadingProcContents(float& y, int16_t& ContentsPage)
         PrintHeadingCenterText("CONTENTS", lines[3]);
     });
     if (!PrintAborted())
-        PrintHeading(y, lines);
+        PrintHeading(y, lines, PageKind::Contents);
 }
 
-void PrintHeading(float& y, const HeadingLines& Lines)
+void PrintHeading(float& y, const HeadingLines& Lines, PageKind Kind)
 {
     PrintShared& printing = Printing();
     const PageArea& printArea = Output().PrintArea;
@@ -214,6 +214,7 @@ void PrintHeading(float& y, const HeadingLines& Lines)
         }
         if (printer.page() != printing.PageNumber)
             pageCountAssertion(printer.page());
+        printer.setPageKind(Kind);
         if (printArea.Top != 0)
             printer.setCurrentY(printArea.Top);
         const float lineHeight = pageHeads().LineHeight;

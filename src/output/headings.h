@@ -5,6 +5,7 @@
 #pragma once
 
 #include "output/print_driver.h"
+#include "output/surface.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,8 @@ void PrintHeadingProcContents(float& y, int16_t& ContentsPage);
 void PrintHeadingProject(float& y);
 void PrintHeadingProjectProcContents(float& y);
 
-// Starts the page and prints the heading block.
-void PrintHeading(float& y, const HeadingLines& Lines);
+// Starts the page, tells the printer its kind and prints the heading block.
+void PrintHeading(float& y, const HeadingLines& Lines, PageKind Kind = PageKind::Listing);
 
 // The line builders; W is PrintArea.Width, measured in the Page Heads attributes.
 void PrintHeadingFormatFileNameAndFileDate(std::string& Line);

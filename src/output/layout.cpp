@@ -1,10 +1,13 @@
 #include "output/layout.h"
 
+#include "output/print_driver.h"
+
 #include "documents/app_state.h"
 #include "output/connectors.h"
 #include "output/elements.h"
 #include "output/line_numbers.h"
 #include "output/output_state.h"
+#include "output/print_driver.h"
 #include "support/code_page.h"
 #include "support/logging.h"
 #include "support/status.h"
@@ -62,8 +65,8 @@ documents::OutputElement elementOf(const OutputClassArray& outputClass, int32_t 
 class RecordLayout {
 public:
     RecordLayout(int medium, int16_t recordIndex, PageArea& area, int32_t& wraps, int16_t* contentsPage,
-                 PrintMode mode)
-        : m_medium(medium), m_printer(medium == Print), m_surface(MediumSurface(medium)),
+                 PrintMode mode, PageBreaks* breaks)
+        : m_breaks(breaks), m_medium(medium), m_printer(medium == Print), m_surface(MediumSurface(medium)),
           m_source(LayoutSource()), m_classes(Output().OutputClass),
           m_record(m_source.Records.at(static_cast<size_t>(recordIndex))), m_recordIndex(recordIndex),
           m_area(area), m_wraps(wraps), m_contentsPage(contentsPage), m_mode(mode),
@@ -148,6 +151,7 @@ private:
     void drawPieces(const engine::Token& tok, const ElementAttributes& attr, const std::vector<std::string>& pieces,
                     bool keepColumn);
 
+    PageBreaks* m_breaks;  // the printer's; null on the screen, which never breaks
     int m_medium;
     bool m_printer;
     Surface& m_surface;
@@ -182,8 +186,7 @@ void RecordLayout::columnBreak()
             ControlLinesAtBottom(Print, m_area.Bottom, static_cast<int16_t>(m_record.Indent + closing));
             checkAborted();
         }
-        if (Output().PointNextSourceColumnPrint)
-            Output().PointNextSourceColumnPrint(m_area, m_recordIndex);
+        m_breaks->nextSourceColumn(m_area, m_recordIndex);
         checkAborted();
         if (m_fmt.ConnectControls) {
             const size_t before = static_cast<size_t>(std::max(0, m_recordIndex - 1));
@@ -191,8 +194,7 @@ void RecordLayout::columnBreak()
         }
     } else {
         int16_t unused = 0;
-        if (Output().NextContentsPage)
-            Output().NextContentsPage(m_area, m_contentsPage != nullptr ? *m_contentsPage : unused, m_mode);
+        m_breaks->nextContentsPage(m_area, m_contentsPage != nullptr ? *m_contentsPage : unused, m_mode);
         checkAborted();
     }
     m_x = m_area.Left;
@@ -436,22 +438,21 @@ void checkRecordIndex(int16_t recordIndex)
 void DisplaySourceRecord(int16_t recordIndex, PageArea& area, int32_t& wraps)
 {
     checkRecordIndex(recordIndex);
-    RecordLayout layout(Display, recordIndex, area, wraps, nullptr, PrintMode::Source);
+    RecordLayout layout(Display, recordIndex, area, wraps, nullptr, PrintMode::Source, nullptr);
     layout.run();
 }
 
-void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps)
+void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps,
+                       PageBreaks& breaks)
 {
     checkRecordIndex(recordIndex);
     try {
-        RecordLayout layout(Print, recordIndex, area, wraps, &contentsPage, mode);
+        RecordLayout layout(Print, recordIndex, area, wraps, &contentsPage, mode, &breaks);
         layout.run();
     } catch (const RecordAbandoned&) {
         return;
     } catch (const PlatformError& e) {
-        if (e.number != ErrorNumber::Printer)
-            throw;
-        support::Status = support::StatusAborted;
+        NotePrinterError(e);
         return;
     }
     if (Output().YieldToEvents)

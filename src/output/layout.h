@@ -40,9 +40,21 @@ void SplitOutputToken(const std::string& tokenIn, std::vector<std::string>& piec
 // Lays out one record from area.Top; afterwards area.Top is the top of the next
 // line and wraps the number of extra output lines the record took.
 void DisplaySourceRecord(int16_t recordIndex, PageArea& area, int32_t& wraps);
-// The printer instance: breaks to the next column or page where a line does not
-// fit (source Mode) or to a new contents page (contents Modes); a printer error
-// sets Status to StatusAborted and abandons the record.
-void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps);
+// Where the printed layout needs a new column or page: the print driver's
+// breaks (output::DriverPageBreaks), or a test's.
+class PageBreaks {
+public:
+    virtual ~PageBreaks() = default;
+    // The column break of the listing: the area moves to the next column or page.
+    virtual void nextSourceColumn(PageArea& area, int16_t recordIndex) = 0;
+    // The break on a contents page: a new contents page, Top below its heading.
+    virtual void nextContentsPage(PageArea& area, int16_t& contentsPage, PrintMode mode) = 0;
+};
+
+// The printer instance: breaks through `breaks` to the next column or page where
+// a line does not fit (source Mode) or to a new contents page (contents Modes);
+// a printer error sets Status to StatusAborted and abandons the record.
+void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps,
+                       PageBreaks& breaks);
 
 }  // namespace lumbra::output

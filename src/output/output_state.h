@@ -76,13 +76,9 @@ struct OutputShared {
     // The connector table, slot L at index L - 1; shared by both media.
     std::vector<ConnectorSlot> Connectors = std::vector<ConnectorSlot>(InitialConnectorSlots);
 
-    // Installed by the application and the print driver; empty functions are skipped.
+    // Installed by the application; empty functions are skipped.
     std::function<void(bool allowed)> SetPrintCommandEnabled;  // "&Print..."; the UI also wants a file open
     std::function<void()> YieldToEvents;                       // let pending UI events run
-    // The column break of the printed listing: move the area to the next column or page.
-    std::function<void(PageArea& area, int16_t recordIndex)> PointNextSourceColumnPrint;
-    // The break on a contents page: start a new contents page and put Top below its heading.
-    std::function<void(PageArea& area, int16_t& contentsPage, PrintMode mode)> NextContentsPage;
 };
 
 OutputShared& Output();

@@ -62,4 +62,34 @@ float MinimumColumnWidth()
     return MinimumColumnCharacters * widest;
 }
 
+void ComputePrintArea()
+{
+    OutputShared& out = Output();
+    SetPrinterDefaultArea(out.PrinterDefaultArea);
+    LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, documents::Settings().Margins,
+                             documents::Settings().ColumnSettings[documents::Print]);
+    Status = 0;
+    Reason = 0;
+}
+
+std::string PrintAreaProblem()
+{
+    const documents::SettingsState& settings = documents::Settings();
+    documents::ColumnSettings columns = settings.ColumnSettings[documents::Print];
+    PageArea area;
+    const int16_t status = Status;
+    const int16_t reason = Reason;
+    Status = 0;
+    LmbbCalculateDisplayArea(area, Output().PrinterDefaultArea, settings.Margins, columns);
+    const bool invalid = Status == support::StatusInvalidData;
+    const int16_t tooSmall = Reason;
+    Status = status;
+    Reason = reason;
+    if (invalid)
+        return tooSmall == 1 ? MarginsTooWide : MarginsTooHigh;
+    if (!(columns.ColumnWidth > 0) || columns.ColumnWidth < MinimumColumnWidth())
+        return ColumnWidthTooSmall;
+    return {};
+}
+
 }  // namespace lumbra::output

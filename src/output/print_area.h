@@ -5,6 +5,8 @@
 #include "documents/settings_records.h"
 #include "output/page_area.h"
 
+#include <string>
+
 namespace lumbra::output {
 
 // The printer's printable area in twips: Left, Top, Width and Height are its
@@ -25,5 +27,20 @@ inline constexpr float MinimumPrintExtent = 1440.0F;
 // printer font of the source elements (0 before the printer's fonts were measured).
 float MinimumColumnWidth();
 inline constexpr int MinimumColumnCharacters = 8;
+
+// Page Layout's messages for margins and columns that leave no room to print.
+inline constexpr const char* MarginsTooWide = "Left/Right Margins too large.";
+inline constexpr const char* MarginsTooHigh = "Top/Bottom Margins too large.";
+inline constexpr const char* ColumnWidthTooSmall = "Column Width too small.";
+
+// The start-up print area: the printer's default area, then the area inside
+// the stored margins (Status and Reason cleared: only Print Setup tells the
+// user about margins the printer cannot honour).
+void ComputePrintArea();
+
+// Why the current printer's margins and columns leave no room to print (one
+// of Page Layout's messages); empty when they leave some. Status and Reason
+// are left as they were.
+std::string PrintAreaProblem();
 
 }  // namespace lumbra::output

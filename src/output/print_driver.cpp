@@ -129,11 +129,24 @@ void startProcedure(PageArea& area, int16_t recordIndex, bool procStart)
         procedureSeparator(area, recordIndex);
 }
 
+// An outline entry for each index entry (procedure, declarations, form
+// definition) whose listing begins with record r; `next` walks the index.
+void bookmarkEntries(int16_t r, const PageArea& area, size_t& next)
+{
+    std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+    for (; next < index.size() && index[next].Record <= r; ++next) {
+        if (index[next].Record == r) {
+            index[next].PrintedTop = area.Top;
+            MediumSurface(Print).addBookmark(1, index[next].Name, area.Top);
+        }
+    }
+}
+
 void printRecord(int16_t r, PageArea& area)
 {
     int16_t unusedContentsPage = 0;
     int32_t wraps = 0;
-    PrintSourceRecord(r, area, unusedContentsPage, PrintMode::Source, wraps);
+    PrintSourceRecord(r, area, unusedContentsPage, PrintMode::Source, wraps, DriverPageBreaks());
 }
 
 void markPrinted(int16_t r, bool select)
@@ -180,6 +193,15 @@ void newPageWithHeading(PageArea& area, int16_t recordIndex)
 PrintShared& Printing()
 {
     return printShared;
+}
+
+void NotePrinterError(const support::PlatformError& error)
+{
+    if (error.number != support::PlatformErrorNumber::Printer)
+        throw;  // called from a handler: the error passes on as it was thrown
+    if (printShared.Failure.empty())
+        printShared.Failure = error.text.empty() ? std::string("the printer failed") : error.text;
+    Status = support::StatusAborted;
 }
 
 bool PrintAborted()
@@ -272,6 +294,7 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
 void BeginPrintDocument(const std::string& name)
 {
     printShared.PageNumber = 0;
+    printShared.Failure.clear();
     Display().PrintingActive = true;
     documents::App().PrintTime = FormatTimeAmPm(static_cast<long long>(std::time(nullptr)));
     MediumSurface(Print).setDocumentName(name);
@@ -279,17 +302,34 @@ void BeginPrintDocument(const std::string& name)
 
 void EndPrintDocument()
 {
+    if (documents::App().InputIncomplete && !PrintAborted()) {
+        printShared.Failure = "not read to its end (a reading error or a limit): nothing of it is printed";
+        Status = support::StatusAborted;
+    }
     // A cancelled or failed document is thrown away rather than left looking complete.
+    Surface& printer = MediumSurface(Print);
+    bool endFailed = false;
     AbortOnPrinterError([&] {
-        Surface& printer = MediumSurface(Print);
-        if (PrintAborted())
+        if (PrintAborted()) {
             printer.abortDocument();
-        else
+            return;
+        }
+        try {
             printer.endDocument();
-        const std::string written = PrintAborted() ? std::string() : printer.documentPath();
-        if (!written.empty())
+        } catch (const support::PlatformError&) {
+            endFailed = true;
+            throw;
+        }
+        if (const std::string written = printer.documentPath(); !written.empty())
             printShared.DocumentsWritten.push_back(written);
     });
+    // An end that failed leaves nothing either.
+    if (endFailed) {
+        try {
+            printer.abortDocument();
+        } catch (const support::PlatformError&) {
+        }
+    }
     Display().PrintingActive = false;
 }
 
@@ -308,6 +348,7 @@ void PrintSourceFileWholeFile(PageArea& Area)
                     return;
             }
         }
+        size_t nextEntry = 0;
         while (hasTokens(r) && !PrintAborted()) {
             const bool procStart = firstStatementHas(r, Flags::ProcedureHead);
             if (!view.Code && !firstStatementHas(r, Flags::FormDefinition))
@@ -315,6 +356,7 @@ void PrintSourceFileWholeFile(PageArea& Area)
             startProcedure(Area, r, procStart);
             if (PrintAborted())
                 break;
+            bookmarkEntries(r, Area, nextEntry);
             printRecord(r, Area);
             if (PrintAborted())
                 break;
@@ -343,6 +385,10 @@ void PrintSourceFileSelectedProcs(PageArea& Area)
             if (!parsedUpTo(r) || !hasTokens(r))
                 continue;
             startProcedure(Area, r, true);
+            if (!PrintAborted()) {
+                index[i].PrintedTop = Area.Top;
+                MediumSurface(Print).addBookmark(1, index[i].Name, Area.Top);
+            }
             for (bool first = true; !PrintAborted(); first = false) {
                 printRecord(r, Area);
                 if (PrintAborted())
@@ -403,17 +449,24 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
     });
 }
 
-void InstallPrintHooks()
+PageBreaks& DriverPageBreaks()
 {
-    Output().PointNextSourceColumnPrint = [](PageArea& area, int16_t recordIndex) {
-        PointNextSourceColumnPrint(area, recordIndex);
+    class Breaks : public PageBreaks {
+    public:
+        void nextSourceColumn(PageArea& area, int16_t recordIndex) override
+        {
+            PointNextSourceColumnPrint(area, recordIndex);
+        }
+        void nextContentsPage(PageArea& area, int16_t& contentsPage, PrintMode mode) override
+        {
+            if (mode == PrintMode::ProjectContents)
+                PrintHeadingProjectProcContents(area.Top);
+            else
+                PrintHeadingProcContents(area.Top, contentsPage);
+        }
     };
-    Output().NextContentsPage = [](PageArea& area, int16_t& contentsPage, PrintMode mode) {
-        if (mode == PrintMode::ProjectContents)
-            PrintHeadingProjectProcContents(area.Top);
-        else
-            PrintHeadingProcContents(area.Top, contentsPage);
-    };
+    static Breaks breaks;
+    return breaks;
 }
 
 }  // namespace lumbra::output

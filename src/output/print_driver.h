@@ -4,6 +4,7 @@
 // and the orphan rule; the page count that headings and contents pages use.
 #pragma once
 
+#include "output/layout.h"
 #include "output/page_area.h"
 #include "support/status.h"
 
@@ -38,6 +39,9 @@ struct PrintShared {
     std::function<void(const std::string& text)> ShowStatus;
     // The files each ended document was written to (PDF); read and cleared by the caller.
     std::vector<std::string> DocumentsWritten;
+    // Why the current document failed (the printer's message, or that the file
+    // was not read to its end); empty while it has not. Cleared as a document begins.
+    std::string Failure;
 };
 
 PrintShared& Printing();
@@ -45,17 +49,18 @@ PrintShared& Printing();
 // Status is StatusAborted: Cancel or a printer error ended the document.
 bool PrintAborted();
 
-// Runs body; a printer error (482) sets Status to StatusAborted and ends it,
-// any other error passes on.
+// A printer error (482) ends the document: Status becomes StatusAborted and the
+// first such error's text is kept in Failure. Any other error passes on.
+void NotePrinterError(const support::PlatformError& error);
+
+// Runs body; a printer error ends it through NotePrinterError.
 template <typename Body>
 void AbortOnPrinterError(Body&& body)
 {
     try {
         body();
     } catch (const support::PlatformError& e) {
-        if (e.number != support::PlatformErrorNumber::Printer)
-            throw;
-        support::Status = support::StatusAborted;
+        NotePrinterError(e);
     }
 }
 
@@ -73,7 +78,8 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
 
 // The frame of every printer document: the page count from 0, the display
 // idle, the print time, the document's name (a PDF's file name); and its end,
-// which throws a cancelled or failed document away.
+// which throws a cancelled or failed document away, and a document of a file
+// that could not be read to its end too (a listing cut short is not written).
 void BeginPrintDocument(const std::string& name);
 void EndPrintDocument();
 
@@ -90,7 +96,8 @@ std::string FormatTimeAmPm(long long secondsSinceEpoch);
 // "Short Date": the locale's short date.
 std::string FormatShortDate(long long secondsSinceEpoch);
 
-// The layout's column and contents-page breaks go to this driver.
-void InstallPrintHooks();
+// This driver's column and contents-page breaks, which its walks and the
+// contents pages hand to the layout.
+PageBreaks& DriverPageBreaks();
 
 }  // namespace lumbra::output

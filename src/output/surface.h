@@ -17,6 +17,10 @@ namespace lumbra::output {
 // A colour as the settings keep it (documents::Rgb): 0x00BBGGRR.
 using Color = uint32_t;
 
+// What a printed page holds: a PDF labels listing and project pages 1, 2, ...
+// and a file's contents pages i, ii, ..., and files the contents pages first.
+enum class PageKind { Listing, Contents, Project, ProjectContents };
+
 // Failures are thrown as support::PlatformError: 482 for a failing printer
 // operation, 380 for a refused property value (the property keeps its value),
 // 6 for an overflow while measuring.
@@ -87,6 +91,33 @@ public:
 
     // The font faces this surface can use, in the platform's order.
     virtual std::vector<std::string> fonts() const = 0;
+
+    // The structure of a printed document, for a medium that keeps one (a PDF);
+    // paper and the picture ignore it. All refer to the current page.
+    // The kind of the current page; a page is a Listing page until told.
+    virtual void setPageKind(PageKind kind) { (void)kind; }
+    // An outline entry whose target is the current page at y (twips from the
+    // top of the drawing area). Level 1 entries (a procedure, a project's
+    // member) stand under the document's own entry, which the medium makes from
+    // the document's name; level 2 under the last level 1. The title is source
+    // bytes as for print().
+    virtual void addBookmark(int level, std::string_view title, float y)
+    {
+        (void)level;
+        (void)title;
+        (void)y;
+    }
+    // A link from the box (twips, as for box()) on the current page to page
+    // `page` of the current document as page() counted it, at y (0: its top).
+    virtual void addLink(float x1, float y1, float x2, float y2, int page, float y)
+    {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+        (void)page;
+        (void)y;
+    }
 };
 
 }  // namespace lumbra::output

@@ -1,11 +1,41 @@
 #include "platform/services.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+
 namespace lumbra::platform {
 
 Services& services()
 {
     static Services installed;
     return installed;
+}
+
+uint32_t SteadyClock::tickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ProgramInfo RunningProgram(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        executable = fs::absolute(argc > 0 ? fs::path(argv[0]) : fs::path("lmbr"), error);
+    ProgramInfo info;
+    info.name = executable.stem().string();
+    std::transform(info.name.begin(), info.name.end(), info.name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    info.directory = executable.parent_path().string();
+    if (info.directory.empty() || info.directory.back() != '/')
+        info.directory += '/';
+    if (argc > 1)
+        info.arguments.assign(argv + 1, argv + argc);
+    return info;
 }
 
 MessageAnswer defaultAnswer(const MessageRequest& request)

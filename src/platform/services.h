@@ -15,6 +15,12 @@ public:
     virtual uint32_t tickCount() = 0;
 };
 
+// The clock of a steady tick count, the same on every platform.
+class SteadyClock : public Clock {
+public:
+    uint32_t tickCount() override;
+};
+
 // Profile files: the private settings file and the two keys read from WIN.INI.
 // Sections and keys compare case-insensitively.
 class ProfileService {
@@ -88,11 +94,17 @@ struct ProgramInfo {
     std::vector<std::string> arguments;
     // --pdf=DIR: print with the built-in PDF printer into DIR; empty otherwise.
     std::string pdfFolder;
+    // --pdf=NAME.pdf: every document of the run into that one PDF; empty otherwise.
+    std::string pdfFile;
     // --codepage=N: show and print the sources in code page N for this run; 0 otherwise.
     int codePage = 0;
     // --open: the named files are opened in the window, not printed (as a desktop opens a file).
     bool openFiles = false;
 };
+
+// Name (upper-cased base name of the executable), directory (with a trailing
+// "/") and the words after the program's name; the options' fields are left empty.
+ProgramInfo RunningProgram(int argc, char** argv);
 
 class PrinterService;     // platform/printer.h
 class FileDialogService;  // platform/file_dialog.h

@@ -1,6 +1,13 @@
 #include "support/code_page.h"
 
+#include "support/cp1252.h"
+
+#include <iconv.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdint>
+#include <map>
 
 namespace lumbra::support {
 
@@ -69,6 +76,71 @@ std::size_t CharacterStart(int codePage, std::string_view text, std::size_t at)
     for (std::size_t next = 0; next <= at; next += CharacterLength(codePage, text, next))
         start = next;
     return start;
+}
+
+namespace {
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converters opened, closed when the program ends.
+struct Converters {
+    std::map<int, iconv_t> byPage;
+    ~Converters()
+    {
+        for (const auto& [page, converter] : byPage)
+            if (converter != NoConverter)
+                iconv_close(converter);
+    }
+};
+
+// One converter per code page, opened on first use; NoConverter where the system has none.
+iconv_t converterFor(const CodePageInfo& page)
+{
+    static Converters converters;
+    const auto known = converters.byPage.find(page.number);
+    if (known != converters.byPage.end())
+        return known->second;
+    iconv_t made = iconv_open("UTF-32LE", page.decoderName);
+    if (made == NoConverter)
+        made = iconv_open("UTF-32LE", ("CP" + std::to_string(page.number)).c_str());
+    converters.byPage[page.number] = made;
+    return made;
+}
+
+}  // namespace
+
+std::u32string DecodeCodePage(std::string_view bytes, int codePage)
+{
+    const CodePageInfo* page = FindCodePage(codePage);
+    if (codePage == DefaultCodePage || page == nullptr)
+        return Cp1252ToUtf32(bytes);
+    iconv_t converter = converterFor(*page);
+    if (converter == NoConverter)
+        return std::u32string(bytes.size(), U'\uFFFD');
+    std::u32string text;
+    text.reserve(bytes.size());
+    char32_t buffer[256];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(buffer);
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        const std::size_t produced = (sizeof buffer - outLeft) / sizeof(char32_t);
+        for (std::size_t i = 0; i < produced; ++i) {
+            const auto* raw = reinterpret_cast<const unsigned char*>(buffer + i);
+            text += static_cast<char32_t>(raw[0] | raw[1] << 8 | raw[2] << 16 | static_cast<uint32_t>(raw[3]) << 24);
+        }
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // An undefined sequence, or a lead byte at the end: one byte is replaced.
+            text += U'\uFFFD';
+            ++in;
+            --inLeft;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return text;
 }
 
 }  // namespace lumbra::support

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace lumbra::support {
@@ -34,5 +35,12 @@ std::size_t CharacterLength(int codePage, std::string_view text, std::size_t at)
 // The start of the character that holds byte `at` (the text's size for `at`
 // past its end), found by walking from the text's start.
 std::size_t CharacterStart(int codePage, std::string_view text, std::size_t at);
+
+// The characters of source bytes in the code page, for surfaces that draw
+// without Qt: Windows-1252 by its own table (as Cp1252ToUtf32), the others by
+// the system's converter under their decoder name. A byte sequence the code
+// page does not define, and every byte of a page the system cannot convert,
+// becomes U+FFFD.
+std::u32string DecodeCodePage(std::string_view bytes, int codePage);
 
 }  // namespace lumbra::support

@@ -19,6 +19,7 @@
 #include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_surface.h"
 #include "platform/services.h"
+#include "print/pdf_surface.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
@@ -170,7 +171,6 @@ void LumbraApp::connectCommands()
 
 void LumbraApp::connectPrintCommands()
 {
-    output::InstallPrintHooks();
     // Printing lets the window repaint and the status window's Cancel act,
     // often enough for a click to be seen at once, not after every record.
     output::Output().YieldToEvents = [since = QElapsedTimer()]() mutable {
@@ -183,23 +183,23 @@ void LumbraApp::connectPrintCommands()
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
     const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
     if (!m_printDialog) {
-        m_printDialog = [this](PrintChoice& choice, bool isProject) {
+        m_printDialog = [this](print::PrintChoice& choice, bool isProject) {
             LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
-                                       isProject, m_window.get());
+                                       isProject, m_window.get(), &choice.OnePdf);
             return support::Status == support::StatusDialogOK;
         };
     }
     // Each command ends by forgetting a Cancel that came too late to stop anything.
     m_window->setCommand("mnuFilPrint", [this, finished] {
-        LmbbPrint(*this, m_printDialog, finished);
+        print::LmbbPrint(*this, m_printDialog, finished);
         documents::Reading().CancelRequest = false;
     });
     m_window->setCommand("mnuFilPrintContents", [this, finished] {
-        LmbbPrintProcContents(*this, finished);
+        print::LmbbPrintProcContents(*this, finished);
         documents::Reading().CancelRequest = false;
     });
     m_window->setCommand("mnuFilPrintContentsProject", [this, finished] {
-        LmbbPrintProcContentsProject(*this, finished);
+        print::LmbbPrintProcContentsProject(*this, finished);
         documents::Reading().CancelRequest = false;
     });
 }
@@ -268,12 +268,14 @@ void LumbraApp::validatePrinterFonts()
 void LumbraApp::usePrinterSurface()
 {
     const documents::SettingsState& settings = documents::Settings();
-    std::unique_ptr<platform::qt::PrinterSurface> surface;
+    std::unique_ptr<output::Surface> surface;
     if (settings.PrinterAvailable) {
-        // The PDF printer's folder is made when a document is printed into it.
-        surface = settings.PrinterName == platform::BuiltInPdfPrinterName
-                      ? platform::qt::PrinterSurface::pdf(QString::fromStdString(PdfOutputFolder()))
-                      : std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+        if (settings.PrinterName == platform::BuiltInPdfPrinterName) {
+            // The PDF printer's folder is made when a document is printed into it.
+            surface = print::MakePdfPrinter();
+        } else {
+            surface = std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+        }
     }
     output::OutputShared& out = output::Output();
     out.Printer = surface.get();
@@ -288,14 +290,7 @@ void LumbraApp::setPageLayoutEnabled(bool enabled)
 
 void LumbraApp::computePrintArea()
 {
-    // At start-up the margins are taken as stored; only Print Setup tells the
-    // user about margins the printer cannot honour.
-    output::OutputShared& out = output::Output();
-    output::SetPrinterDefaultArea(out.PrinterDefaultArea);
-    output::LmbbCalculateDisplayArea(out.PrintArea, out.PrinterDefaultArea, documents::Settings().Margins,
-                                     documents::Settings().ColumnSettings[documents::Print]);
-    support::Status = 0;
-    support::Reason = 0;
+    output::ComputePrintArea();
 }
 
 void LumbraApp::moveMainWindow(const documents::WindowRect& twips)
@@ -491,27 +486,6 @@ void LumbraApp::setFileButtons(bool previous, bool next)
         m_controls.filePrevious->setEnabled(previous);
     if (m_controls.fileNext != nullptr)
         m_controls.fileNext->setEnabled(next);
-}
-
-bool LumbraApp::printFile()
-{
-    // Command-line printing: the whole file with its contents pages, as each
-    // file of a print of all open files. The path of every PDF goes to
-    // standard output, for scripts.
-    if (!documents::Settings().PrinterAvailable || output::Output().Printer == nullptr) {
-        std::fprintf(stderr, "lmbr: %s: no printer to print on\n",
-                     documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)].c_str());
-        return false;
-    }
-    output::PageArea area = output::WorkingArea();
-    output::Printing().DocumentsWritten.clear();
-    output::PrintFile(area, false, true, true);
-    for (const std::string& file : output::Printing().DocumentsWritten) {
-        support::LobWrite("Written=|" + file + "|");
-        std::printf("%s\n", file.c_str());
-    }
-    std::fflush(stdout);
-    return support::Status != support::StatusAborted;
 }
 
 void LumbraApp::closeHelpViewer()

@@ -5,8 +5,9 @@
 #include "documents/app_host.h"
 #include "documents/navigation_views.h"
 #include "output/chosen_printer.h"
+#include "output/surface.h"
+#include "print/print_job.h"
 #include "ui/lmbr_about.h"
-#include "ui/lmbr_print_commands.h"
 #include "ui/lmbr_project.h"
 #include "ui/lmbr_window.h"
 
@@ -18,7 +19,6 @@ class QApplication;
 
 namespace lumbra::platform::qt {
 class DisplaySurface;
-class PrinterSurface;
 class QtPrintSetupService;
 }
 
@@ -44,7 +44,7 @@ public:
     LMBRPrintStatus* printStatus() const { return m_printStatus.get(); }
     // The print dialog File / Print runs: LMBRPrint unless another is set first;
     // an empty one prints the current file whole.
-    void setPrintDialog(PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
+    void setPrintDialog(print::PrintDialogRunner dialog) { m_printDialog = std::move(dialog); }
     LMBRProject* projectWindow() const { return m_project.data(); }
 
     // Start-up.
@@ -77,7 +77,10 @@ public:
     void resetOutputClasses() override;
     void showFromRecord1() override;
     void setFileButtons(bool previous, bool next) override;
-    bool printFile() override;
+    // Command-line printing: the whole file with its contents pages, as each
+    // file of a print of all open files.
+    bool printFile() override { return m_commandLine.printFile(); }
+    bool finishPrinting() override { return m_commandLine.finish(); }
     void scrollTo(int16_t record) override;
 
     // Closing.
@@ -122,13 +125,14 @@ private:
     QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
-    std::unique_ptr<platform::qt::PrinterSurface> m_printer;
+    std::unique_ptr<output::Surface> m_printer;  // the Qt printer, or the PDF printer of our own
     std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
     std::unique_ptr<LMBRPrintStatus> m_printStatus;
-    PrintDialogRunner m_printDialog;
+    print::PrintDialogRunner m_printDialog;
+    print::CommandLinePrinting m_commandLine{*this};  // the run's job, from the first file printed
     bool m_busy = false;
 };
 

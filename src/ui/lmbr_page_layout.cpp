@@ -276,7 +276,7 @@ void LMBRPageLayout::LmbbLMBRPageLayoutUpdateColSpecs(const std::string& which)
     // the dialog all the same, with the stored columns, so that they can be mended.
     if (!areaValid) {
         if (filling)
-            showStoredColumns(tooSmall == 1 ? "Left/Right Margins too large." : "Top/Bottom Margins too large.");
+            showStoredColumns(tooSmall == 1 ? output::MarginsTooWide : output::MarginsTooHigh);
         return;
     }
     const auto columns = static_cast<float>(std::max<int16_t>(m_columns.Columns, 1));
@@ -286,13 +286,13 @@ void LMBRPageLayout::LmbbLMBRPageLayoutUpdateColSpecs(const std::string& which)
         const float width = (area.Width - (columns - 1) * m_columns.ColumnSpacing) / columns;
         const float narrowest = std::max(0.0F, output::MinimumColumnWidth());
         if (width < narrowest && filling) {
-            showStoredColumns("Column Width too small.");
+            showStoredColumns(output::ColumnWidthTooSmall);
             return;
         }
         if (width < narrowest) {
             Status = support::StatusInvalidData;
             Reason = 2;
-            m_lblMsg->setText(which == "OK" ? "Column Width too small." : "");
+            m_lblMsg->setText(which == "OK" ? output::ColumnWidthTooSmall : "");
             return;
         }
         m_columns.ColumnWidth = width;
@@ -368,9 +368,9 @@ void LMBRPageLayout::LmbbLMBRPageLayoutValidateBounds()
         return;
     }
     if (Reason == 1)
-        failed("Left/Right Margins too large.", m_txtMargin[1]);
+        failed(output::MarginsTooWide, m_txtMargin[1]);
     else
-        failed("Top/Bottom Margins too large.", m_txtMargin[2]);
+        failed(output::MarginsTooHigh, m_txtMargin[2]);
 }
 
 bool LMBRPageLayout::validateBox(QWidget* box)

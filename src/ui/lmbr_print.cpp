@@ -2,6 +2,7 @@
 
 #include "documents/reading_driver.h"
 #include "platform/help_commands.h"
+#include "platform/printer.h"
 #include "support/status.h"
 #include "ui/dialog_support.h"
 #include "ui/event_guard.h"
@@ -55,6 +56,7 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
     m_lblPrinter = plainLabel(this, "lblPrinter");
     m_chkCurrent = named(new QRadioButton("&Current File", this), "chkCurrent");
     m_chkAll = named(new QRadioButton("&All Files", this), "chkAll");
+    m_chkOnePdf = named(new QCheckBox("One &PDF for all files", this), "chkOnePdf");
     m_cmdSelect = commandButton(this, "cmdSelect", "&Select Procs...");
     m_lblProcs = plainLabel(this, "lblProcs");
     auto* range = new QGroupBox("Print", this);
@@ -66,6 +68,8 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
                           style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
     rangeRows->addWidget(m_lblProcs, 1, 0, 1, 2);
     rangeRows->addWidget(m_chkAll, 2, 0);
+    m_chkOnePdf->setContentsMargins(m_lblProcs->indent(), 0, 0, 0);
+    rangeRows->addWidget(m_chkOnePdf, 3, 0, 1, 2);
     rangeRows->setColumnStretch(0, 1);
 
     m_chkProcContents = named(new QCheckBox("Proc Co&ntents", this), "chkProcContents");
@@ -133,12 +137,16 @@ void LMBRPrint::fill(bool ProcContents, const documents::HeadingOptions& Heading
     } else {
         showSelectionText();
     }
+    m_chkOnePdf->setChecked(false);
+    m_chkOnePdf->setVisible(settings.PrinterAvailable && settings.PrinterName == platform::BuiltInPdfPrinterName);
+    m_chkOnePdf->setEnabled(false);
     m_chkProcContents->setChecked(ProcContents);
     m_txtHeading->setText(QString::fromStdString(Headings.OptionalHeading));
 }
 
 void LMBRPrint::optionChosen()
 {
+    m_chkOnePdf->setEnabled(m_chkAll->isChecked());
     if (isProjectJob())
         return;
     const bool current = m_chkCurrent->isChecked();
@@ -146,9 +154,12 @@ void LMBRPrint::optionChosen()
     m_lblProcs->setVisible(current);
 }
 
-void LMBRPrint::readBack(bool& AllFiles, bool& ProcSelected, bool& ProcContents, documents::HeadingOptions& Headings)
+void LMBRPrint::readBack(bool& AllFiles, bool& ProcSelected, bool& ProcContents, documents::HeadingOptions& Headings,
+                         bool* OnePdf)
 {
     AllFiles = m_chkAll->isChecked();
+    if (OnePdf != nullptr)
+        *OnePdf = AllFiles && !m_chkOnePdf->isHidden() && m_chkOnePdf->isChecked();
     ProcContents = m_chkProcContents->isChecked();
     std::vector<documents::ProcEntry>& procs = Reading().vLmbProc;
     for (std::size_t i = 0; i < procs.size() && i < m_selection.size(); ++i)
@@ -160,14 +171,14 @@ void LMBRPrint::readBack(bool& AllFiles, bool& ProcSelected, bool& ProcContents,
 }
 
 void LmbbLMBRPrintProcessDialog(bool& AllFiles, bool& ProcSelected, bool& ProcContents,
-                                documents::HeadingOptions& Headings, bool IsProject, QWidget* parent)
+                                documents::HeadingOptions& Headings, bool IsProject, QWidget* parent, bool* OnePdf)
 {
     LMBRPrint dialog(parent);
     dialog.fill(ProcContents, Headings, IsProject);
     dialog.adjustSize();
     centreOnScreen(&dialog);
     if (runModal(dialog) == QDialog::Accepted) {
-        dialog.readBack(AllFiles, ProcSelected, ProcContents, Headings);
+        dialog.readBack(AllFiles, ProcSelected, ProcContents, Headings, OnePdf);
         support::Status = support::StatusDialogOK;
     } else {
         support::Status = support::StatusDialogCancel;

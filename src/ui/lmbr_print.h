@@ -21,7 +21,8 @@ namespace lumbra::ui {
 
 class LabelRecordView;
 
-// Controls: chkCurrent, chkAll, cmdSelect, lblProcs, chkProcContents,
+// Controls: chkCurrent, chkAll, chkOnePdf (shown for the built-in PDF printer),
+// cmdSelect, lblProcs, chkProcContents,
 // txtHeading, lblPrinter, lblReading, cmdOK, cmdCancel, cmdHelp.
 class LMBRPrint : public QDialog {
     Q_OBJECT
@@ -33,7 +34,9 @@ public:
     // index, the printer, what is selected, the contents choice and the heading line.
     void fill(bool ProcContents, const documents::HeadingOptions& Headings, bool IsProject);
     // Reading back after OK; the print flags follow the working selection.
-    void readBack(bool& AllFiles, bool& ProcSelected, bool& ProcContents, documents::HeadingOptions& Headings);
+    // OnePdf: All Files into one PDF (only on the built-in PDF printer).
+    void readBack(bool& AllFiles, bool& ProcSelected, bool& ProcContents, documents::HeadingOptions& Headings,
+                  bool* OnePdf = nullptr);
 
     // lblProcs: " 3 Procs selected.", or "Entire file selected." for none or all.
     void showSelectionText();
@@ -54,6 +57,7 @@ private:
 
     QRadioButton* m_chkCurrent = nullptr;
     QRadioButton* m_chkAll = nullptr;
+    QCheckBox* m_chkOnePdf = nullptr;
     QPushButton* m_cmdSelect = nullptr;
     QLabel* m_lblProcs = nullptr;
     QCheckBox* m_chkProcContents = nullptr;
@@ -70,11 +74,13 @@ private:
 // Runs the print dialog. On OK (Status = StatusDialogOK): AllFiles when "All
 // Files" was chosen; ProcSelected when some but not all procedures are
 // selected; ProcContents from "Proc Contents"; Headings.OptionalHeading from the
-// heading line; the print flags of the procedure index follow the selection.
+// heading line; OnePdf (when given) from "One PDF for all files"; the print
+// flags of the procedure index follow the selection.
 // After Cancel (StatusDialogCancel) the caller uses none of the values; print
 // flags changed through the selection dialog stay changed.
 void LmbbLMBRPrintProcessDialog(bool& AllFiles, bool& ProcSelected, bool& ProcContents,
-                                documents::HeadingOptions& Headings, bool IsProject, QWidget* parent = nullptr);
+                                documents::HeadingOptions& Headings, bool IsProject, QWidget* parent = nullptr,
+                                bool* OnePdf = nullptr);
 
 // The "Select Procs..." button: completes the procedure index on its first use
 // in an opening, then lets the user choose in LMBRSelectProc.

@@ -337,13 +337,16 @@ TEST_F(StartupTest, CommandLinePrintsEachFileInOrderAndReportsMissingOnes)
     const std::string first = writeSource("FIRST.BAS", "Sub A ()\r\n    x = 1\r\nEnd Sub\r\n");
     const std::string second = writeSource("SECOND ONE.BAS", "Sub B ()\r\nEnd Sub\r\n");
     const std::string missing = settings.root.string() + "/MISSING.BAS";
-    platform::services().program.arguments = {"/OPTION", first, "-x", settings.root.string() + "/*.BAS", missing,
-                                              second};
+    const std::string glob = settings.root.string() + "/*.BAS";  // a shell glob that matched nothing
+    // "/OPTION" is an option word of old; after "--" a name may begin with "-".
+    platform::services().program.arguments = {"/OPTION", first, glob, missing, "--", "-x", second};
     InitApp(host);
     host.calls.clear();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ProcessCommandLine(host), 1) << "a missing file fails the run";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lmbr: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lmbr: " + glob + ": No such file or directory\nlmbr: " +
+                                                            missing + ": No such file or directory\nlmbr: -x: " +
+                                                            "No such file or directory\n");
     EXPECT_EQ(host.captions, (std::vector<std::string>{"Lumbra for Visual Basic - FIRST.BAS",
                                                        "Lumbra for Visual Basic - SECOND ONE.BAS"}));
     EXPECT_EQ(host.count("printFile"), 2);

@@ -81,7 +81,8 @@ protected:
         const float step = output::Output().ConnectorSize[documents::Print];
         const float columnLeft[2] = {0, 4800};
         int column = 0;
-        output::Output().PointNextSourceColumnPrint = [&](output::PageArea& a, int16_t) {
+        TestPageBreaks pageBreaks;
+        pageBreaks.column = [&](output::PageArea& a, int16_t) {
             column = 1 - column;
             if (column == 0)
                 printer.newPage();
@@ -98,11 +99,10 @@ protected:
             printer.script.clear();
             int32_t wraps = 0;
             int16_t contents = 0;
-            output::PrintSourceRecord(r, area, contents, output::PrintMode::Source, wraps);
+            output::PrintSourceRecord(r, area, contents, output::PrintMode::Source, wraps, pageBreaks);
             out << "# record " << r << " level " << store.Records[size_t(r)].Indent << " wraps " << wraps << "\n"
                 << printer.joined();
         }
-        output::Output().PointNextSourceColumnPrint = nullptr;
         return out.str();
     }
     MessageSink sink;

@@ -52,6 +52,7 @@ protected:
         }
         return total;
     }
+    TestPageBreaks pageBreaks;
 };
 
 TEST_F(LayoutTest, WrappedTokenFollowsAMarkAndStartsOneBlankRightOfTheIndent)
@@ -149,7 +150,7 @@ TEST_F(LayoutTest, PrinterPaintsOnlyBackgroundsThatAreNotWhite)
     PageArea a = area(0, 6000);
     int32_t wraps = 0;
     int16_t contents = 0;
-    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps);
+    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps, pageBreaks);
     EXPECT_EQ(printer.linesOf("box"), Lines{"box 480 0 600 240 #C8C8C8"});
 }
 
@@ -179,7 +180,7 @@ TEST_F(LayoutTest, ScreenSeparatorAboveAProcedureHead)
 
     int16_t contents = 0;
     PageArea p = area(0, 6000);
-    output::PrintSourceRecord(1, p, contents, output::PrintMode::Source, wraps);
+    output::PrintSourceRecord(1, p, contents, output::PrintMode::Source, wraps, pageBreaks);
     EXPECT_TRUE(printer.linesOf("line").empty()) << "on paper the print driver draws it";
 }
 
@@ -412,7 +413,7 @@ protected:
     void SetUp() override
     {
         LayoutTest::SetUp();
-        Output().PointNextSourceColumnPrint = [this](PageArea& a, int16_t record) {
+        pageBreaks.column = [this](PageArea& a, int16_t record) {
             breaks.push_back(record);
             a.Left = 3000;
             a.Right = 5400;
@@ -430,7 +431,7 @@ TEST_F(PrintLayoutTest, RecordThatDoesNotFitStartsInTheNextColumn)
     PageArea a = area(0, 2400, 900, 1000);
     int32_t wraps = 0;
     int16_t contents = 0;
-    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps);
+    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps, pageBreaks);
     EXPECT_EQ(breaks, std::vector<int16_t>{1});
     EXPECT_EQ(printer.linesOf("text"), Lines{"text 3000 100 \"x\""});
     EXPECT_EQ(a.Top, 340);
@@ -443,7 +444,7 @@ TEST_F(PrintLayoutTest, WrappedLineBelowTheBottomContinuesInTheNextColumn)
     PageArea a = area(0, 2400, 0, 400);
     int32_t wraps = 0;
     int16_t contents = 0;
-    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps);
+    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps, pageBreaks);
     EXPECT_EQ(printer.linesOf("text"),
               (Lines{"text 0 0 \"Call\"", "text 600 0 \"Foo\"", "text 960 0 \" _\"", "text 3096 100 \"ABCDEFGHIJKL\""}))
         << "the wrapped token keeps its offset from the column's left edge";
@@ -456,8 +457,8 @@ TEST_F(PrintLayoutTest, OpenConnectorsCloseAtTheColumnBottomAndReopenAtTheTop)
     PageArea a = area(192, 2400, 0, 400);
     int32_t wraps = 0;
     int16_t contents = 0;
-    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps);
-    output::PrintSourceRecord(2, a, contents, output::PrintMode::Source, wraps);
+    output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps, pageBreaks);
+    output::PrintSourceRecord(2, a, contents, output::PrintMode::Source, wraps, pageBreaks);
     EXPECT_EQ(printer.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF", "line 96 120 96 400 #0000FF"}));
     EXPECT_EQ(Output().Connectors[0].X, 3000 - 96) << "re-anchored at its offset in the new column";
     EXPECT_EQ(Output().Connectors[0].Y, 100);
@@ -466,7 +467,7 @@ TEST_F(PrintLayoutTest, OpenConnectorsCloseAtTheColumnBottomAndReopenAtTheTop)
 TEST_F(PrintLayoutTest, ContentsPagesBreakToANewContentsPageWithoutConnectors)
 {
     std::vector<output::PrintMode> modes;
-    Output().NextContentsPage = [&](PageArea& a, int16_t& page, output::PrintMode mode) {
+    pageBreaks.contents = [&](PageArea& a, int16_t& page, output::PrintMode mode) {
         modes.push_back(mode);
         ++page;
         a.Top = 500;
@@ -475,7 +476,7 @@ TEST_F(PrintLayoutTest, ContentsPagesBreakToANewContentsPageWithoutConnectors)
     PageArea a = area(0, 2400, 900, 1000);
     int32_t wraps = 0;
     int16_t contents = 3;
-    output::PrintSourceRecord(1, a, contents, output::PrintMode::FileContents, wraps);
+    output::PrintSourceRecord(1, a, contents, output::PrintMode::FileContents, wraps, pageBreaks);
     EXPECT_EQ(modes, std::vector<output::PrintMode>{output::PrintMode::FileContents});
     EXPECT_EQ(contents, 4);
     EXPECT_TRUE(breaks.empty());
@@ -493,7 +494,7 @@ TEST_F(PrintLayoutTest, PrinterErrorAbandonsTheRecord)
     PageArea a = area(0, 2400);
     int32_t wraps = 0;
     int16_t contents = 0;
-    EXPECT_NO_THROW(output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps));
+    EXPECT_NO_THROW(output::PrintSourceRecord(1, a, contents, output::PrintMode::Source, wraps, pageBreaks));
     EXPECT_EQ(support::Status, support::StatusAborted);
     EXPECT_EQ(yields, 0);
 }

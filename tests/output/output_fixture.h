@@ -8,11 +8,13 @@
 #include "documents/settings_records.h"
 #include "engine/store.h"
 #include "output/elements.h"
+#include "output/layout.h"
 #include "output/output_state.h"
 #include "support/status.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +100,27 @@ inline std::vector<DrawnText> drawnTexts(const RecordingSurface& surface)
 }
 
 inline constexpr output::Color Blue = documents::Rgb(0, 0, 255);
+
+// Page breaks a test decides; a break it did not expect fails the test.
+struct TestPageBreaks : output::PageBreaks {
+    std::function<void(output::PageArea& area, int16_t recordIndex)> column;
+    std::function<void(output::PageArea& area, int16_t& contentsPage, output::PrintMode mode)> contents;
+
+    void nextSourceColumn(output::PageArea& area, int16_t recordIndex) override
+    {
+        if (column)
+            column(area, recordIndex);
+        else
+            ADD_FAILURE() << "unexpected column break at record " << recordIndex;
+    }
+    void nextContentsPage(output::PageArea& area, int16_t& contentsPage, output::PrintMode mode) override
+    {
+        if (contents)
+            contents(area, contentsPage, mode);
+        else
+            ADD_FAILURE() << "unexpected contents-page break";
+    }
+};
 
 class OutputTest : public ::testing::Test {
 protected:

@@ -39,7 +39,6 @@ protected:
         settings.FormatOptions[Print].ConnectControls = false;
         settings.FormatOptions[Print].Separator = false;
         output::Printing() = output::PrintShared{};
-        output::InstallPrintHooks();
         documents::FileSet().clear();
         documents::FileSet().yFile.push_back("/src/MAIN.BAS");
         documents::FileSet().CurrentFile = 1;
@@ -88,10 +87,19 @@ protected:
 
     output::PageArea printWhole(bool contents = false)
     {
+        return print(false, contents);
+    }
+    // The procedures selected in the index.
+    output::PageArea printSelected(bool contents)
+    {
+        return print(true, contents);
+    }
+    output::PageArea print(bool selected, bool contents)
+    {
         output::PageArea area;
         area.Bottom = output::Output().PrintArea.Bottom;
         area.Right = output::Output().PrintArea.Right;
-        output::PrintFile(area, false, contents, false);
+        output::PrintFile(area, selected, contents, false);
         return area;
     }
 
@@ -236,7 +244,6 @@ TEST_F(PrintDriverTest, ProcedureBreaks)
         SCOPED_TRACE(row.name);
         printer.script.clear();
         output::Printing() = output::PrintShared{};
-        output::InstallPrintHooks();
         pageArea(12240, 15840, documents::Margins{720, 1440, 720, 720}, row.columns, 720);
         format(Print).ProcSkip = row.procSkip;
         procedures(3, 4);
@@ -450,10 +457,7 @@ TEST_F(PrintDriverTest, ContentsOfSelectedProceduresListOnlyThose)
 {
     procedures(3, 4);
     documents::Reading().vLmbProc[2].Selected[Print] = true;
-    output::PageArea area;
-    area.Bottom = output::Output().PrintArea.Bottom;
-    area.Right = output::Output().PrintArea.Right;
-    output::PrintFile(area, true, true, false);
+    printSelected(true);
     EXPECT_EQ(find("P1"), nullptr);
     EXPECT_EQ(find("P3"), nullptr);
     ASSERT_NE(find("P2"), nullptr);
@@ -463,6 +467,63 @@ TEST_F(PrintDriverTest, ContentsOfSelectedProceduresListOnlyThose)
         p2 += p.text == "P2";
     EXPECT_EQ(p2, 2);
     EXPECT_EQ(documents::Reading().vLmbProc[2].PrintedPage, 1);
+}
+
+// The structure a PDF keeps: every page's kind, an outline entry where each
+// index entry's listing begins, and a link from each contents entry to its page.
+TEST_F(PrintDriverTest, DocumentStructureReachesThePrinter)
+{
+    procedures(3, 30);
+    printWhole(true);
+    const std::vector<documents::ProcEntry>& index = documents::Reading().vLmbProc;
+    ASSERT_GE(pages(), 3);
+    std::vector<std::string> expected;
+    std::vector<std::string> kinds, bookmarks, links;
+    for (const std::string& s : printer.structure) {
+        const std::string word = s.substr(0, s.find(' '));
+        (word == "kind" ? kinds : word == "bookmark" ? bookmarks : links).push_back(s);
+    }
+    for (int page = 1; page <= pages(); ++page)
+        expected.push_back("kind " + std::to_string(page) + (page < pages() ? " listing" : " contents"));
+    EXPECT_EQ(kinds, expected);
+
+    // Declarations and each procedure: on the page its listing began, at the line it begins on.
+    ASSERT_EQ(bookmarks.size(), index.size());
+    for (size_t i = 0; i < index.size(); ++i) {
+        const std::string name = index[i].Name;
+        const Placed* first = find(i == 0 ? "Option" : name);
+        ASSERT_NE(first, nullptr) << name;
+        EXPECT_EQ(bookmarks[i], "bookmark 1 " + std::to_string(first->page) + " " + RecordingSurface::num(first->y) +
+                                    " \"" + name + "\"");
+        if (i > 0) {
+            EXPECT_EQ(first->page, index[i].PrintedPage);
+        }
+    }
+
+    // One link per listed entry (the declarations are not listed), from its line on the contents page.
+    ASSERT_EQ(links.size(), 3U);
+    for (size_t i = 0; i < links.size(); ++i) {
+        const std::string contentsPage = std::to_string(pages());
+        EXPECT_EQ(links[i].rfind("link " + contentsPage + " 1440 ", 0), 0U) << links[i];
+        EXPECT_NE(links[i].find(" 11520 "), std::string::npos) << links[i];
+        const Placed* target = find(index[i + 1].Name);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(links[i].substr(links[i].find("->")), "-> " + std::to_string(index[i + 1].PrintedPage) + " at " +
+                                                            RecordingSurface::num(target->y))
+            << "to the line the procedure begins on";
+    }
+}
+
+TEST_F(PrintDriverTest, SelectedProceduresAreTheOnlyOutlineEntries)
+{
+    procedures(3, 4);
+    documents::Reading().vLmbProc[2].Selected[Print] = true;
+    printSelected(false);
+    const Placed* p2 = find("P2");
+    ASSERT_NE(p2, nullptr);
+    const std::vector<std::string> expected{"kind 1 listing",
+                                            "bookmark 1 1 " + RecordingSurface::num(p2->y) + " \"P2\""};
+    EXPECT_EQ(printer.structure, expected);
 }
 
 // The walk of a whole file marks what it prints for the contents of its

@@ -1,4 +1,5 @@
 #include "doubles/qt_application.h"
+#include "pdf/font_catalogue.h"
 #include "platform/help_commands.h"
 #include "platform/printer.h"
 #include "platform/qt/display_qt.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cstdlib>
@@ -102,14 +104,22 @@ TEST_F(QtServicesTest, DefaultPrinterIsTheSystemsOrTheBuiltInPdfPrinter)
     }
 }
 
-TEST_F(QtServicesTest, PdfPrinterPrintsTheInstalledFacesAndPrefersCourier)
+TEST_F(QtServicesTest, PdfPrinterPrintsTheCataloguesFacesAndPrefersACleanCourier)
 {
-    if (!QFontDatabase::families().contains("Courier Prime"))
-        GTEST_SKIP() << "fonts-courier-prime is not installed";
     qt::QtPrinterService printer;
     const std::vector<std::string> fonts = printer.fontNames(platform::BuiltInPdfPrinterName);
-    EXPECT_EQ(fonts.size(), static_cast<std::size_t>(QFontDatabase::families().size()));
-    EXPECT_EQ(platform::DefaultPrinterFontName(fonts).rfind("Courier", 0), 0u);
+    EXPECT_EQ(fonts, pdf::FontCatalogue::shared().families());
+    if (std::find(fonts.begin(), fonts.end(), "Courier Prime") == fonts.end())
+        GTEST_SKIP() << "fonts-courier-prime is not installed";
+    // Courier Prime's files all claim one style, Courier Prime Code's lines are
+    // far taller than its size: the face drawn for "Courier" is the default.
+    EXPECT_FALSE(printer.printsCleanly("Courier Prime"));
+    EXPECT_FALSE(printer.printsCleanly("Courier Prime Code"));
+    const std::string substitute = printer.substituteFor("Courier");
+    EXPECT_FALSE(substitute.empty());
+    EXPECT_EQ(platform::DefaultPrinterFontName(
+                  fonts, [&](const std::string& face) { return printer.printsCleanly(face); }, substitute),
+              substitute);
     EXPECT_TRUE(printer.fontNames("No Such Printer 4711").empty());
 }
 

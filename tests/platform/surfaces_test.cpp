@@ -7,13 +7,10 @@
 #include "output/font_validation.h"
 #include "output/layout.h"
 #include "platform/qt/display_surface.h"
-#include "platform/qt/printer_surface.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -22,7 +19,6 @@ namespace {
 
 using documents::Display;
 using platform::qt::DisplaySurface;
-using platform::qt::PrinterSurface;
 
 void ensureApplication()
 {
@@ -286,70 +282,6 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
         }
         EXPECT_EQ(joined, text);
     }
-}
-
-TEST_F(RenderedSampleTest, PdfPrinterAcceptsAnInstalledFaceAndSubstitutesAMissingOne)
-{
-    QTemporaryDir folder;
-    std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
-    output::Output().Printer = pdf.get();
-    documents::Settings().PrinterAvailable = true;
-    documents::Settings().PrinterName = "Lumbra PDF";
-    MessageSink sink;
-    documents::ElementAttributes a;
-    a.FontName = "Courier Prime";  // installed by the set-up script
-    a.FontSize = 11;
-    a.FontBold = true;
-    output::LmbbValidatePrinterFont(a, true);
-    EXPECT_TRUE(output::Output().PrinterFontsValid);
-    EXPECT_EQ(a.FontSize, 11);
-    EXPECT_TRUE(sink.shown.empty());
-
-    // A face that is not installed prints in the face the platform substitutes.
-    a.FontName = "Courier New";
-    output::LmbbValidatePrinterFont(a, false);
-    EXPECT_TRUE(output::Output().PrinterFontsValid);
-    EXPECT_EQ(support::Status, 0);
-    EXPECT_FALSE(a.FontName.empty());
-    EXPECT_NE(a.FontName, "Courier New");
-    EXPECT_TRUE(sink.shown.empty());
-}
-
-TEST_F(QtSurfaceTest, PdfPrinterWritesOneFilePerDocument)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    std::unique_ptr<PrinterSurface> pdf = PrinterSurface::pdf(folder.path());
-    EXPECT_EQ(pdf->twipsPerPixelX(), 2);
-    EXPECT_GT(pdf->scaleWidth(), 8000);
-    EXPECT_GT(pdf->fonts().size(), 0U);
-    pdf->setFontSize(11);
-    EXPECT_EQ(pdf->fontSize(), 11);
-    EXPECT_GT(pdf->textWidth("A"), 0) << "measured before any document is begun";
-
-    pdf->setDocumentName("EMPTY.BAS");
-    pdf->print("", true);  // nothing drawn: no document
-    pdf->endDocument();
-    EXPECT_FALSE(QFile::exists(folder.filePath("EMPTY.BAS.pdf")));
-
-    pdf->setDocumentName("MAIN.BAS");
-    pdf->setFontName("DejaVu Sans Mono");
-    pdf->setCurrentX(1440);
-    pdf->setCurrentY(1440);
-    pdf->print("Sub Main", false);
-    pdf->line(1440, 2000, 8000, 2000, 0);
-    pdf->newPage();
-    EXPECT_EQ(pdf->page(), 2);
-    EXPECT_EQ(pdf->currentY(), 0);
-    pdf->print("End Sub", true);
-    pdf->endDocument();
-    EXPECT_EQ(pdf->page(), 1);
-    QFile file(folder.filePath("MAIN.BAS.pdf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
-    file.seek(0);
-    const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("/Type /Page\n"), 2) << "two pages";
 }
 
 }  // namespace

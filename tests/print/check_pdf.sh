@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end printing: lmbr --pdf on the sample project and modules, read back
 # with pdftotext. Checks that
-#  - one PDF is written per file, its path on standard output, exit status 0;
-#  - every page has its heading, listing pages numbered 1, 2, ... and contents
-#    pages i, ii, ... after them;
+#  - one PDF is written per file, its path on standard output, exit status 0,
+#    a file printed twice under a name of its own;
+#  - every page has its heading, contents pages numbered i, ii, ... and, after
+#    them in the file (though printed last), listing pages 1, 2, ...;
 #  - every contents entry names the page on which its declaration is printed;
 #  - the listing holds every source line, in order;
-#  - a missing file fails the run and names itself, and nothing half-written stays.
+#  - a missing file fails the run and names itself, and nothing half-written stays;
+#  - printing to PDF loads no Qt library.
 # Usage: check_pdf.sh LMBR EXAMPLES_DIR
 set -uo pipefail
 lmbr="${1:?usage: check_pdf.sh LMBR EXAMPLES_DIR}"
@@ -30,11 +32,12 @@ out="$work/pdf"
 "$lmbr" --pdf="$out" "$examples/INVOICE.BAS" "$examples/LEDGER.MAK" "$examples/LEDGER.MAK" >"$work/stdout" 2>"$work/stderr"
 status=$?
 [ "$status" -eq 0 ] || fail "lmbr --pdf exited $status: $(cat "$work/stderr")"
-for name in LEDGER.MAK LEDGER.FRM LEDGER.BAS INVOICE.BAS; do
+# The second printing of the project gets names of its own.
+for name in LEDGER.MAK LEDGER.FRM LEDGER.BAS INVOICE.BAS LEDGER.MAK-2 LEDGER.FRM-2 LEDGER.BAS-2; do
     grep -qx "$out/$name.pdf" "$work/stdout" || fail "$name.pdf not reported on standard output"
     [ "$(head -c 4 "$out/$name.pdf" 2>/dev/null)" = "%PDF" ] || fail "$name.pdf is not a PDF"
 done
-[ "$(wc -l < "$work/stdout")" -eq 7 ] || fail "expected 7 paths, got: $(cat "$work/stdout")"
+[ "$(sort -u "$work/stdout" | wc -l)" -eq 7 ] || fail "expected 7 distinct paths, got: $(cat "$work/stdout")"
 ls "$out" | grep -q '\.part$' && fail "a partial PDF was left behind"
 
 # Pages of one PDF as text files page-N.txt; prints the page count.
@@ -58,9 +61,9 @@ for name in LEDGER.BAS LEDGER.FRM INVOICE.BAS; do
             contents=$((contents + 1))
             roman=(x i ii iii iv v vi vii viii ix)
             [ "$number" = "${roman[$contents]}" ] || fail "$name page $p: contents page '$number', expected ${roman[$contents]}"
+            [ "$listing" -eq 0 ] || fail "$name page $p: a contents page after the listing"
         else
             listing=$((listing + 1))
-            [ "$contents" -eq 0 ] || fail "$name page $p: a listing page after the contents"
             [ "$number" = "$listing" ] || fail "$name page $p: page '$number', expected $listing"
         fi
     done
@@ -71,9 +74,9 @@ for name in LEDGER.BAS LEDGER.FRM INVOICE.BAS; do
     entries=0
     while read -r proc ref; do
         entries=$((entries + 1))
-        grep -qE "^ *((Private|Public|Static) +)*(Sub|Function|Property +(Get|Let|Set)) +$proc\b" "$dir/page-$ref.txt" ||
+        grep -qE "^ *((Private|Public|Static) +)*(Sub|Function|Property +(Get|Let|Set)) +$proc\b" "$dir/page-$((contents + ref)).txt" ||
             fail "$name: contents say $proc is on page $ref, but it is not declared there"
-    done < <(for ((p = listing + 1; p <= count; p++)); do cat "$dir/page-$p.txt"; done |
+    done < <(for ((p = 1; p <= contents; p++)); do cat "$dir/page-$p.txt"; done |
         awk '{ if (match($0, /(Sub|Function|Get|Let|Set) +[A-Za-z0-9_]+/)) { split(substr($0, RSTART, RLENGTH), w, / +/); last = w[2] }
                if (match($0, /\.\.\.+ +[0-9]+ *$/)) { n = substr($0, RSTART); gsub(/[. ]/, "", n); print last, n } }')
     grep -qE '^ *(Sub|Function)' "$examples/$name" && [ "$entries" -eq 0 ] && fail "$name: no contents entries"
@@ -95,8 +98,17 @@ status=$?
 grep -q "lmbr: $examples/NO SUCH FILE.BAS: No such file or directory" "$work/stderr2" || fail "a missing file: $(cat "$work/stderr2")"
 grep -qx "$work/pdf2/INVOICE.BAS.pdf" "$work/stdout2" || fail "a missing file stopped the others"
 
-# Options alone: nothing printed, status 0.
-"$lmbr" --pdf="$work/pdf3" -x >"$work/stdout3" 2>&1 || fail "options alone: exit $?"
+# Printing to PDF loads no window library.
+if LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 >/dev/null | grep -q 'libQt'; then
+    fail "lmbr --pdf loaded Qt: $(LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 | grep -m3 libQt)"
+fi
+[ -f "$work/pdf4/INVOICE.BAS.pdf" ] || fail "lmbr --pdf under LD_DEBUG printed nothing"
+
+# Options alone: nothing printed, status 0; an unknown option prints nothing either.
+"$lmbr" --pdf="$work/pdf3" >"$work/stdout3" 2>&1 || fail "options alone: exit $?"
+"$lmbr" --pdf="$work/pdf3" -x "$examples/INVOICE.BAS" >"$work/stdout3" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown option: exit $status, expected 2"
 [ ! -e "$work/pdf3" ] || fail "options alone made $(ls "$work/pdf3")"
 
 if [ "$failures" -eq 0 ]; then

@@ -390,3 +390,43 @@ TEST_F(LmbrPrintTest, HelpShowsEachDialogsOwnContext)
 }
 
 }  // namespace
+
+TEST_F(LmbrPrintTest, OnePdfForAllFilesOnlyOnThePdfPrinter)
+{
+    struct Row {
+        const char* name;
+        const char* printer;
+        bool all;     // All Files chosen
+        bool tick;    // "One PDF for all files" ticked when it can be
+        bool shown;
+        bool onePdf;  // what the dialog returns
+    } rows[] = {
+        {"all files into one PDF", "Lumbra PDF", true, true, true, true},
+        {"all files, a PDF each", "Lumbra PDF", true, false, true, false},
+        {"the current file", "Lumbra PDF", false, true, true, false},
+        {"a system printer", "Laser 1", true, true, false, false},
+    };
+    for (const Row& row : rows) {
+        documents::Settings().PrinterName = row.printer;
+        bool shown = false;
+        bool enabledBefore = true;
+        script.then([&](QDialog& dialog) {
+            auto* one = control<QCheckBox>(dialog, "chkOnePdf");
+            shown = !one->isHidden();
+            enabledBefore = one->isEnabled();
+            if (row.all)
+                click(dialog, "chkAll");
+            if (row.tick && one->isEnabled())
+                one->setChecked(true);
+            click(dialog, "cmdOK");
+        });
+        PrintResult result;
+        bool onePdf = !row.onePdf;
+        ui::LmbbLMBRPrintProcessDialog(result.allFiles, result.procSelected, result.procContents, result.headings,
+                                       false, nullptr, &onePdf);
+        EXPECT_EQ(shown, row.shown) << row.name;
+        EXPECT_FALSE(enabledBefore) << row.name << ": the current file is chosen when the dialog opens";
+        EXPECT_EQ(onePdf, row.onePdf) << row.name;
+        EXPECT_EQ(result.allFiles, row.all) << row.name;
+    }
+}

@@ -9,13 +9,14 @@
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "output/output_state.h"
-#include "platform/qt/printer_surface.h"
+#include "print/pdf_surface.h"
 #include "platform/qt/profile_qt.h"
 #include "ui/dialog_script.h"
 #include "ui/lmbr_app.h"
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 
@@ -96,9 +97,8 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 
     EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
     EXPECT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
-    auto* surface = dynamic_cast<platform::qt::PrinterSurface*>(output::Output().Printer);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_TRUE(surface->isPdf()) << "a surface of the new printer";
+    auto* surface = dynamic_cast<print::PdfSurface*>(output::Output().Printer);
+    ASSERT_NE(surface, nullptr) << "a surface of the new printer";
     EXPECT_GT(output::Output().PrinterDefaultArea.Width, 0);
     const std::string ini = settings.read("LMBR.INI");
     EXPECT_NE(ini.find("Printer=Lumbra PDF\r\n"), std::string::npos) << ini;
@@ -146,6 +146,46 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
     EXPECT_TRUE(procs[1].Selected[documents::Print]);
     EXPECT_GT(procs[1].PrintedPage, 0) << "Second was printed";
     EXPECT_EQ(procs[0].PrintedPage, 0) << "First was not";
+}
+
+TEST_F(PrintSetupWindowTest, AllFilesIntoOnePdfAndAFailureNamingItsFile)
+{
+    const std::filesystem::path folder = startPrintingToPdf();
+    ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
+
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("ONE.BAS", "Sub First ()\r\nEnd Sub\r\n"), writeSource("TWO.BAS", "Sub Second ()\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    ASSERT_EQ(documents::FileSet().UBound(), 2);
+    QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
+
+    lumbra::testing::DialogScript script;
+    script.then([](QDialog& dialog) {
+        lumbra::testing::click(dialog, "chkAll");
+        lumbra::testing::control<QCheckBox>(dialog, "chkOnePdf")->setChecked(true);
+        lumbra::testing::click(dialog, "cmdOK");
+    });
+    print->trigger();
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"ONE.BAS.pdf"}) << "both files in the PDF named after the first";
+    EXPECT_EQ(readFile(folder / "ONE.BAS.pdf").rfind("%PDF", 0), 0u);
+
+    // A PDF folder that is a file: the message names the file that was not printed.
+    const std::filesystem::path blocked = settings.root / "blocked";
+    writeSource("blocked", "not a folder");
+    dialog.choose("Lumbra PDF", blocked.string());
+    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    script.then([](QDialog& dialog) { lumbra::testing::click(dialog, "cmdOK"); });
+    print->trigger();
+    ASSERT_EQ(sink.shown.size(), 1u);
+    const std::string& message = sink.shown.front().text;
+    EXPECT_NE(message.find(documents::FileSet().yFile[static_cast<size_t>(documents::FileSet().CurrentFile)]),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
 }
 
 // A whole-file print leaves "Entire file selected." for the next one, which

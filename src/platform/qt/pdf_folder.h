@@ -1,5 +1,5 @@
 // The folder the built-in PDF printer writes into when printing from the
-// window (ui::PdfOutputFolder adds --pdf=DIR; the surface makes the folder).
+// window, as QStrings (platform/pdf_folder.h; the surface makes the folder).
 #pragma once
 
 #include <QString>

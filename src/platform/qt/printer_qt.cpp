@@ -1,5 +1,6 @@
 #include "platform/qt/printer_qt.h"
 
+#include "pdf/font_catalogue.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -69,9 +70,11 @@ std::vector<PrinterIdentity> QtPrinterService::printers()
 
 std::vector<std::string> QtPrinterService::fontNames(const std::string& printerName)
 {
+    m_pdfFaces = printerName == BuiltInPdfPrinterName;
+    if (m_pdfFaces)
+        return pdf::FontCatalogue::shared().families();
     const QString name = QString::fromStdString(printerName);
-    const bool known = printerName == BuiltInPdfPrinterName || !QPrinterInfo::printerInfo(name).isNull();
-    if (!known)
+    if (QPrinterInfo::printerInfo(name).isNull())
         return {};
     if (QGuiApplication::instance() == nullptr)
         throw support::PlatformError(support::PlatformErrorNumber::Printer, "Printer error");
@@ -83,6 +86,8 @@ std::vector<std::string> QtPrinterService::fontNames(const std::string& printerN
 
 bool QtPrinterService::printsCleanly(const std::string& face)
 {
+    if (m_pdfFaces)
+        return pdf::FontCatalogue::shared().printsCleanly(face);
     if (QGuiApplication::instance() == nullptr)
         return true;
     QFont font(QString::fromStdString(face));
@@ -112,6 +117,8 @@ bool QtPrinterService::printsCleanly(const std::string& face)
 
 std::string QtPrinterService::substituteFor(const std::string& face)
 {
+    if (m_pdfFaces)
+        return pdf::FontCatalogue::shared().substituteFor(face);
     if (QGuiApplication::instance() == nullptr)
         return {};
     QFont font(QString::fromStdString(face));

@@ -12,8 +12,10 @@ public:
     PrinterIdentity defaultPrinter() override;
     std::vector<PrinterIdentity> printers() override;
     void choosePrinter(const std::string& name) override { m_chosen = name; }
-    // Every printer prints the faces of the font database: Qt embeds or
-    // rasterises them itself, whatever the device.
+    // A system printer prints the faces of Qt's font database (Qt embeds or
+    // rasterises them itself); the built-in PDF printer those of its own font
+    // catalogue, which also answers the two questions below once its faces
+    // were the last asked for.
     std::vector<std::string> fontNames(const std::string& printerName) override;
     // Clean: lines at most twice the size, more than one style, and a plain
     // style whose "l" does not lean.
@@ -22,6 +24,7 @@ public:
 
 private:
     std::string m_chosen;
+    bool m_pdfFaces = false;  // the faces last asked for were the PDF printer's
 };
 
 }  // namespace lumbra::platform::qt

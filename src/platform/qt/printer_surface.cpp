@@ -2,9 +2,6 @@
 
 #include "support/status.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -15,10 +12,6 @@ namespace lumbra::platform::qt {
 using support::PlatformError;
 
 namespace {
-
-// The PDF printer's resolution: two twips per pixel, so that the pen widths the
-// layout asks for (1 and 5 pixels) stay visible on paper.
-constexpr int PdfResolution = 720;
 
 [[noreturn]] void printerError(const char* what)
 {
@@ -35,24 +28,6 @@ PrinterSurface::PrinterSurface(const QString& printerName) : m_printer(QPrinter:
         m_printer.setPrinterName(info.printerName());
 }
 
-PrinterSurface::PrinterSurface(PdfTag, const QString& folder) : m_printer(QPrinter::HighResolution), m_pdfFolder(folder)
-{
-    m_printer.setOutputFormat(QPrinter::PdfFormat);
-    m_printer.setResolution(PdfResolution);
-    m_printer.setCreator(QStringLiteral("Lumbra"));
-    // The paper of the locale; the page is printable to its edges, so the
-    // margins of the settings are measured from the paper's edge.
-    const bool metric = QLocale::system().measurementSystem() == QLocale::MetricSystem;
-    m_printer.setPageLayout(QPageLayout(QPageSize(metric ? QPageSize::A4 : QPageSize::Letter),
-                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    setDocumentName("Lumbra");
-}
-
-std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& folder)
-{
-    return std::unique_ptr<PrinterSurface>(new PrinterSurface(PdfTag{}, folder));
-}
-
 PrinterSurface::~PrinterSurface()
 {
     if (m_painter.isActive())
@@ -62,9 +37,6 @@ PrinterSurface::~PrinterSurface()
 QPainter& PrinterSurface::activePainter()
 {
     if (!m_painter.isActive()) {
-        // The PDF folder is made when the first document needs it.
-        if (isPdf() && !QDir().mkpath(m_pdfFolder))
-            printerError("the folder for the PDF files could not be made");
         if (!m_painter.begin(&m_printer))
             printerError("the document could not be started");
         // The paint engine keeps the colour of the last document: a pen that
@@ -92,53 +64,24 @@ void PrinterSurface::endDocument()
     if (!m_painter.isActive())
         return;
     flushText();
-    if (!m_painter.end()) {
-        discardPartFile();
+    if (!m_painter.end())
         printerError("the document could not be ended");
-    }
-    if (isPdf()) {
-        const QString part = m_printer.outputFileName();
-        QFile::remove(m_finalFile);
-        if (!QFile::rename(part, m_finalFile)) {
-            QFile::remove(part);
-            printerError("the PDF file could not be written");
-        }
-        m_lastDocument = m_finalFile;
-    }
 }
 
 void PrinterSurface::abortDocument()
 {
     resetPosition();
     m_page = 1;
-    m_lastDocument.clear();
     dropText();
     if (!m_painter.isActive())
         return;
-    if (!isPdf())
-        m_printer.abort();
+    m_printer.abort();
     m_painter.end();
-    discardPartFile();
-}
-
-void PrinterSurface::discardPartFile()
-{
-    if (isPdf())
-        QFile::remove(m_printer.outputFileName());
 }
 
 void PrinterSurface::setDocumentName(const std::string& name)
 {
-    const QString title = QString::fromStdString(name);
-    m_printer.setDocName(title);
-    if (isPdf()) {
-        QString file = title;
-        file.replace(QLatin1Char('/'), QLatin1Char('_'));
-        if (file.isEmpty())
-            file = QStringLiteral("Lumbra");
-        m_finalFile = QDir(m_pdfFolder).filePath(file + QStringLiteral(".pdf"));
-        m_printer.setOutputFileName(m_finalFile + QStringLiteral(".part"));
-    }
+    m_printer.setDocName(QString::fromStdString(name));
 }
 
 double PrinterSurface::twipsPerUnit() const

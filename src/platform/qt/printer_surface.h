@@ -1,7 +1,5 @@
-// The printer: a QPrinter drawn through a QPainter, either a system printer or
-// the built-in PDF printer that writes one PDF file per document. A PDF is
-// written as "NAME.pdf.part" and renamed to "NAME.pdf" when it is ended, so
-// that a print that fails or is cancelled never leaves a file that looks whole.
+// A system printer: a QPrinter drawn through a QPainter. (The built-in PDF
+// printer is print::PdfSurface.)
 //
 // A document begins with the first thing drawn and ends with endDocument; a
 // document in which nothing was drawn writes nothing. Painter units are device
@@ -14,7 +12,6 @@
 #include <QPrinter>
 #include <QString>
 
-#include <memory>
 
 namespace lumbra::platform::qt {
 
@@ -24,14 +21,7 @@ public:
     explicit PrinterSurface(const QString& printerName = QString());
     ~PrinterSurface() override;
 
-    // The built-in PDF printer: each document becomes "<folder>/<document name>.pdf".
-    static std::unique_ptr<PrinterSurface> pdf(const QString& folder);
-
     QPrinter& printer() { return m_printer; }
-    bool isPdf() const { return !m_pdfFolder.isEmpty(); }
-    // The file the current (or next) PDF document is written to.
-    // The file the current (or next) PDF document becomes once it is ended.
-    QString outputFileName() const { return m_finalFile; }
 
     // The size the printer takes: its resolution is fine enough for any size,
     // unlike the screen whose pixel rounding QFontInfo reports.
@@ -41,7 +31,6 @@ public:
     void newPage() override;
     void endDocument() override;
     void abortDocument() override;
-    std::string documentPath() const override { return m_lastDocument.toStdString(); }
     int page() const override { return m_page; }
     void setDocumentName(const std::string& name) override;
     int twipsPerPixelX() const override;
@@ -56,15 +45,8 @@ protected:
     bool joinsTextRuns() const override { return true; }
 
 private:
-    struct PdfTag {};
-    void discardPartFile();
-    PrinterSurface(PdfTag, const QString& folder);
-
     QPrinter m_printer;
     QPainter m_painter;
-    QString m_pdfFolder;     // empty for a system printer
-    QString m_finalFile;     // PDF: the document's name once it is complete
-    QString m_lastDocument;  // PDF: the file the last ended document was written to
     int m_page = 1;
 };
 

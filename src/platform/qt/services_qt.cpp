@@ -1,19 +1,11 @@
 #include "platform/qt/services_qt.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 namespace lumbra::platform::qt {
-
-uint32_t SteadyClock::tickCount()
-{
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 namespace {
 
@@ -29,26 +21,14 @@ int parseCodePage(std::string_view digits)
 
 ProgramInfo programInfo(int argc, char** argv)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
-        executable = fs::absolute(argc > 0 ? fs::path(argv[0]) : fs::path("lmbr"), error);
-
-    ProgramInfo info;
-    info.name = executable.stem().string();
-    std::transform(info.name.begin(), info.name.end(), info.name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    info.directory = executable.parent_path().string();
-    if (info.directory.empty() || info.directory.back() != '/')
-        info.directory += '/';
+    ProgramInfo info = RunningProgram(argc, argv);
     constexpr std::string_view pdfOption = "--pdf=";
     constexpr std::string_view codePageOption = "--codepage=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        info.arguments.push_back(word);
+    for (const std::string& word : info.arguments) {
+        std::error_code error;
         if (word.rfind(pdfOption, 0) == 0 && word.size() > pdfOption.size())
-            info.pdfFolder = fs::absolute(word.substr(pdfOption.size()), error).lexically_normal().string();
+            info.pdfFolder =
+                std::filesystem::absolute(word.substr(pdfOption.size()), error).lexically_normal().string();
         if (word.rfind(codePageOption, 0) == 0)
             info.codePage = parseCodePage(std::string_view(word).substr(codePageOption.size()));
         if (word == "--open")

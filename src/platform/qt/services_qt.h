@@ -14,10 +14,7 @@
 
 namespace lumbra::platform::qt {
 
-class SteadyClock : public Clock {
-public:
-    uint32_t tickCount() override;
-};
+using platform::SteadyClock;
 
 // Name (upper-cased base name), directory (with a trailing "/"), the arguments
 // after the program's name, and the folder of --pdf=DIR made absolute.

@@ -58,6 +58,11 @@ public:
     int measurements = 0;
     size_t measuredChars = 0;  // the lengths of all measured texts
     int documents = 0;     // documents ended with something in them
+    // The document-structure calls, apart from the drawing script:
+    //   kind 3 contents            (page 3 is a contents page)
+    //   bookmark 1 2 720 "Sub1"    (level 1, page 2, y 720)
+    //   link 3 1440 720 11520 960 -> 2
+    std::vector<std::string> structure;
 
     std::string joined() const
     {
@@ -270,6 +275,21 @@ public:
     float scaleWidth() const override { return width; }
     float scaleHeight() const override { return height; }
     std::vector<std::string> fonts() const override { return fontList; }
+    void setPageKind(output::PageKind kind) override
+    {
+        static const char* const names[] = {"listing", "contents", "project", "projectcontents"};
+        structure.push_back("kind " + std::to_string(m_page) + " " + names[static_cast<int>(kind)]);
+    }
+    void addBookmark(int level, std::string_view title, float y) override
+    {
+        structure.push_back("bookmark " + std::to_string(level) + " " + std::to_string(m_page) + " " + num(y) +
+                            " \"" + std::string(title) + "\"");
+    }
+    void addLink(float x1, float y1, float x2, float y2, int page, float y) override
+    {
+        structure.push_back("link " + std::to_string(m_page) + " " + num(x1) + " " + num(y1) + " " + num(x2) + " " +
+                            num(y2) + " -> " + std::to_string(page) + (y != 0 ? " at " + num(y) : ""));
+    }
 
     // The metrics of the current font.
     float charWidth() const { return CharWidth12 * m_fontSize / 12; }
