@@ -14,7 +14,7 @@ packages=(
     fonts-droid-fallback
     xvfb xauth poppler-utils
     libfontconfig-dev libfreetype-dev libharfbuzz-dev zlib1g-dev qpdf
-    libcups2-dev
+    libcups2-dev cups cups-client printer-driver-cups-pdf
     desktop-file-utils appstream man-db shared-mime-info libglib2.0-bin libxml2-utils
 )
 missing=()

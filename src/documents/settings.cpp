@@ -390,6 +390,11 @@ void SetPrinterValuesFromINIFile()
     }
 
     settings.ProcContents[Print] = keys::load(keys::ProcContents, place, settings.ProcContents[Print]);
+
+    // The paper is the printer's own: a missing key is its default size, upright.
+    settings.PaperSize = keys::peek(keys::PaperSize);
+    keys::save(keys::PaperSize, settings.PaperSize);
+    settings.Landscape = isLandscape(keys::loadText(keys::Orientation, {}, keys::Orientation.defaultText));
 }
 
 void WritePrinterFontAttrsToINIFile()

@@ -92,6 +92,17 @@ void writeChosenPrinter(const std::string& name);  // [General] Printer
 void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
 void writeOpenFolder();          // [General] OpenFolder
 
+// A printer's paper as its section keeps it: PaperSize and Orientation.
+struct PaperSetting {
+    std::string paperSize;  // "" for the printer's default size
+    bool landscape = false;
+};
+// Read from "Print." + printerName without writing anything.
+PaperSetting readPaperSetting(const std::string& printerName);
+// Written into "Print." + printerName, which is to be the current printer: the
+// paper in memory becomes this one.
+void writePaperSetting(const std::string& printerName, const PaperSetting& paper);
+
 // "Print." + PrinterName.
 std::string printerSection();
 // "Print." + printerName: a printer's own section.

@@ -8,6 +8,7 @@
 #include "documents/settings.h"
 #include "documents/settings_io.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
 #include "support/inifile.h"
 
 #include <optional>
@@ -167,6 +168,9 @@ inline constexpr Key<HeadingOptions, bool> ProcName{Section::Printer, "ProcName"
 inline constexpr Key<HeadingOptions, std::string> OptionalHeading{Section::Printer, "OptionalHeading", Suffix::None, Form::Text, &HeadingOptions::OptionalHeading};
 // Bottom Left Right Top.
 inline constexpr Key<Unbound, documents::Margins> Margins{Section::Printer, "Margins", Suffix::None, Form::Numbers};
+// The paper: a size's keyword or label, "" for the printer's default; "Portrait" or "Landscape" (any case).
+inline constexpr Key<SettingsState, std::string> PaperSize{Section::Printer, "PaperSize", Suffix::None, Form::Text, &SettingsState::PaperSize};
+inline constexpr Key<SettingsState, bool> Orientation{Section::Printer, "Orientation", Suffix::None, Form::Choice, &SettingsState::Landscape, platform::PortraitOrientation};
 inline constexpr Key<SettingsState, std::string> PdfFolder{Section::PdfPrinter, "PdfFolder", Suffix::None, Form::Text, &SettingsState::PdfFolder};
 
 // [General]: Screen is written at exit, the others when they are set.

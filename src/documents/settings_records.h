@@ -204,6 +204,11 @@ struct SettingsState {
     // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
     // empty means the user's documents folder.
     std::string PdfFolder;
+    // The current printer's paper ([Print.NAME] PaperSize: a size's keyword or
+    // label; empty means the printer's default size) and orientation
+    // ([Print.NAME] Orientation "Portrait" or "Landscape").
+    std::string PaperSize;
+    bool Landscape = false;
     // The folder the Open dialog starts in: that of the file last chosen in it
     // ([General] OpenFolder); empty means the current folder.
     std::string OpenFolder;

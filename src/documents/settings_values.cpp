@@ -12,6 +12,15 @@ namespace lumbra::documents {
 
 // Both conversions are the C locale's whatever the user's locale: the file
 // always holds "8.25", never "8,25".
+bool isLandscape(const std::string& orientation)
+{
+    constexpr std::string_view Landscape = "landscape";
+    return orientation.size() == Landscape.size() &&
+           std::equal(Landscape.begin(), Landscape.end(), orientation.begin(), [](char want, char have) {
+               return want == std::tolower(static_cast<unsigned char>(have));
+           });
+}
+
 std::string formatNumber(double value)
 {
     if (!std::isfinite(value))

@@ -10,6 +10,9 @@
 
 namespace lumbra::documents {
 
+// An Orientation value: "Landscape" in any case is landscape, anything else portrait.
+bool isLandscape(const std::string& orientation);
+
 // Decimal notation: a minus sign when negative, a decimal point only for a fraction ("720", "-1", "8.25").
 std::string formatNumber(double value);
 // The leading numeric part of the text (blanks before it allowed); 0 when there is none.

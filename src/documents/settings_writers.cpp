@@ -4,6 +4,7 @@
 #include "documents/settings_io.h"
 #include "documents/settings_keys.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
 #include "support/logging.h"
 
 namespace lumbra::documents {
@@ -151,6 +152,26 @@ void writeFileExtSettings()
 void writeChosenPrinter(const std::string& name)
 {
     keys::save(keys::Printer, name);
+}
+
+PaperSetting readPaperSetting(const std::string& printerName)
+{
+    const keys::Place place{0, 0, printerName};
+    PaperSetting paper;
+    paper.paperSize = keys::peek(keys::PaperSize, place, std::string());
+    paper.landscape = isLandscape(keys::peekText(keys::Orientation, place));
+    return paper;
+}
+
+void writePaperSetting(const std::string& printerName, const PaperSetting& paper)
+{
+    const SettingsWriteBatch batch;
+    const keys::Place place{0, 0, printerName};
+    keys::save(keys::PaperSize, place, paper.paperSize);
+    keys::saveText(keys::Orientation, place,
+                   paper.landscape ? platform::LandscapeOrientation : platform::PortraitOrientation);
+    Settings().PaperSize = paper.paperSize;
+    Settings().Landscape = paper.landscape;
 }
 
 void writePdfFolder()

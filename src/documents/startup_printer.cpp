@@ -92,6 +92,15 @@ std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts)
     return platform::DefaultPrinterFontName(fonts, clean, printer != nullptr ? printer->substituteFor("Courier") : "");
 }
 
+std::optional<platform::PaperSize> CurrentPrinterPaper()
+{
+    const SettingsState& settings = Settings();
+    platform::PrinterService* printer = platform::services().printer;
+    if (printer == nullptr || settings.PrinterName.empty())
+        return std::nullopt;
+    return platform::ChoosePaper(printer->paperSizes(settings.PrinterName), settings.PaperSize, settings.Landscape);
+}
+
 void InitDefaultPrinter()
 {
     SettingsState& settings = Settings();
@@ -101,6 +110,10 @@ void InitDefaultPrinter()
     GetDefaultPrinter();
     if (!chosen.empty() && settings.PrinterName != chosen)
         support::LobWrite("ChosenPrinter=|" + chosen + "| is not available; the default printer is used");
+    if (platform::PrinterService* printer = platform::services().printer) {
+        if (const std::string note = printer->unavailableNote(); !note.empty())
+            support::ShowMessage(note, platform::MessageIcon::Exclamation);
+    }
     std::vector<std::string> fonts;
     if (!settings.PrinterName.empty()) {
         fonts = PrinterFontList();

@@ -2,6 +2,9 @@
 // from WIN.INI, how many fonts it reports, and the default printer font.
 #pragma once
 
+#include "platform/printer.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,10 @@ std::vector<std::string> PrinterFontList();
 // The default printer font among the current printer's faces: its clean
 // Courier face, as platform::DefaultPrinterFontName chooses.
 std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts);
+
+// The current printer's paper: its PaperSize among the sizes it offers (else
+// its default size), turned when Landscape. Nothing when it offers none.
+std::optional<platform::PaperSize> CurrentPrinterPaper();
 
 // Start-up steps for the printer: the printer chosen in an earlier session's
 // Print Setup made the platform's default, GetDefaultPrinter, the font count (with its

@@ -32,6 +32,10 @@ bool chooseInDialog(platform::PrintSetupService& dialog)
     platform::PrintSetupRequest request;
     if (printers != nullptr)
         request.printers = printers->printers();
+    for (const platform::PrinterIdentity& printer : request.printers) {
+        const documents::PaperSetting setting = documents::readPaperSetting(printer.name);
+        request.papers.push_back({printers->paperSizes(printer.name), setting.paperSize, setting.landscape});
+    }
     request.currentPrinter = settings.PrinterName;
     request.pdfFolder = settings.PdfFolder;
     request.helpFile = documents::App().HelpFileName;
@@ -39,10 +43,12 @@ bool chooseInDialog(platform::PrintSetupService& dialog)
     const std::optional<platform::PrintSetupChoice> choice = dialog.showPrintSetup(request);
     if (!choice)
         return false;
-    support::LobWrite("PrintSetup=|" + choice->printer + "| PdfFolder=|" + choice->pdfFolder + "|");
+    support::LobWrite("PrintSetup=|" + choice->printer + "| PdfFolder=|" + choice->pdfFolder + "| PaperSize=|" +
+                      choice->paperSize + "| Landscape=" + (choice->landscape ? "Yes" : "No"));
     if (printers != nullptr)
         printers->choosePrinter(choice->printer);
     documents::writeChosenPrinter(choice->printer);
+    documents::writePaperSetting(choice->printer, {choice->paperSize, choice->landscape});
     if (choice->pdfFolder != settings.PdfFolder) {
         settings.PdfFolder = choice->pdfFolder;
         documents::writePdfFolder();

@@ -37,7 +37,8 @@ struct PrintShared {
 
     // The print-status window's label; installed by the windows, empty = not shown.
     std::function<void(const std::string& text)> ShowStatus;
-    // The files each ended document was written to (PDF); read and cleared by the caller.
+    // The files each ended document was written to (PDF), or the print jobs it
+    // became ("QUEUE: job N: NAME"); read and cleared by the caller.
     std::vector<std::string> DocumentsWritten;
     // Why the current document failed (the printer's message, or that the file
     // was not read to its end); empty while it has not. Cleared as a document begins.

@@ -21,6 +21,12 @@ using Color = uint32_t;
 // and a file's contents pages i, ii, ..., and files the contents pages first.
 enum class PageKind { Listing, Contents, Project, ProjectContents };
 
+// What a print job sent to a print queue, and how much of it Cancel stopped.
+struct QueueJobs {
+    int sent = 0;       // jobs the queue accepted
+    int cancelled = 0;  // of those, jobs cancelled before they were printed
+};
+
 // Failures are thrown as support::PlatformError: 482 for a failing printer
 // operation, 380 for a refused property value (the property keeps its value),
 // 6 for an overflow while measuring.
@@ -118,6 +124,12 @@ public:
         (void)page;
         (void)y;
     }
+
+    // A print command's jobs on a print queue (paper and pictures send none):
+    // beginPrintJob forgets the jobs sent before; cancelPrintJob cancels in the
+    // queue those sent since that the queue has not printed yet.
+    virtual void beginPrintJob() {}
+    virtual QueueJobs cancelPrintJob() { return {}; }
 };
 
 }  // namespace lumbra::output

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,25 @@ struct PrinterIdentity {
     std::string name;
     std::string driver;
     std::string port;
+    // What the print system says of the queue: "idle", "printing", "stopped",
+    // "rejecting jobs"; "" for the built-in PDF printer.
+    std::string state = {};
 };
+
+// A paper size a printer offers, in points (1/72 inch), portrait.
+struct PaperSize {
+    std::string name;   // the keyword kept in the settings and sent with a job: "iso_a4_210x297mm"
+    std::string label;  // what the user sees: "A4 (210x297mm)"
+    double width = 0;
+    double height = 0;
+};
+
+inline constexpr const char* PortraitOrientation = "Portrait";
+inline constexpr const char* LandscapeOrientation = "Landscape";
+
+// The built-in PDF printer's sizes, A4, Letter, Legal and A3; the locale's
+// (A4 where it is metric, else Letter) first.
+std::vector<PaperSize> BuiltInPdfPaperSizes(bool metric);
 
 class PrinterService {
 public:
@@ -34,6 +53,17 @@ public:
     // the system's default. A name the platform does not know is kept, and
     // answered once such a printer appears.
     virtual void choosePrinter(const std::string& name) = 0;
+    // The paper sizes of the named printer, its default first; empty for a
+    // printer the platform does not know.
+    virtual std::vector<PaperSize> paperSizes(const std::string& printerName)
+    {
+        (void)printerName;
+        return {};
+    }
+    // The printer the user chose is gone or the print system cannot be reached:
+    // what defaultPrinter answers in its place is said once (message box and
+    // standard error) with this text; "" when nothing needs saying.
+    virtual std::string unavailableNote() { return {}; }
     // The faces the named printer can print, in the platform's order. Empty for a
     // printer the platform does not know; throws PlatformError 482 when the
     // printer cannot be asked.
@@ -55,6 +85,10 @@ public:
         return {};
     }
 };
+
+// The size of that name (or label, either without regard to case) among the
+// sizes, else the first; turned to landscape when asked. Nothing when there are no sizes.
+std::optional<PaperSize> ChoosePaper(const std::vector<PaperSize>& sizes, const std::string& name, bool landscape);
 
 // "name,driver,port", the form of WIN.INI's device entry.
 std::string deviceEntry(const PrinterIdentity& printer);

@@ -3,13 +3,14 @@
 #include "documents/project_file.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
+#include "documents/startup_printer.h"
 #include "output/connectors.h"
 #include "output/display.h"
 #include "output/font_validation.h"
 #include "output/output_state.h"
 #include "output/print_area.h"
 #include "pdf/font_catalogue.h"
-#include "print/cups_default.h"
+#include "print/cups_queues.h"
 #include "print/pdf_surface.h"
 #include "print/print_job.h"
 #include "support/logging.h"
@@ -122,6 +123,35 @@ platform::PrinterIdentity HeadlessPrinterService::defaultPrinter()
     return pdfPrinter();
 }
 
+std::vector<platform::PaperSize> HeadlessPrinterService::paperSizes(const std::string& printerName)
+{
+    if (printerName != platform::BuiltInPdfPrinterName)
+        return {};
+    platform::ProfileService* profile = platform::services().profile;
+    const bool metric = profile == nullptr || profile->getProfileString("intl", "iMeasure", "0") == "0";
+    return platform::BuiltInPdfPaperSizes(metric);
+}
+
+std::string HeadlessPrinterService::unavailableNote()
+{
+    if (m_noted)
+        return {};
+    m_noted = true;
+    const platform::ProgramInfo& program = platform::services().program;
+    // --pdf asks for this printer: nothing to say, and the print system is not asked.
+    if (support::ParsePrintCommandLine(program.arguments).pdf)
+        return {};
+    const std::string pdf = platform::BuiltInPdfPrinterName;
+    if (!m_chosen.empty() && m_chosen != pdf)
+        return "The printer " + m_chosen + " is not available; printing to " + pdf + ".";
+    // LUMBRA_WININI's device stands for the system's default printer: it is there.
+    const char* winIni = std::getenv(platform::WinIniVariable);
+    const bool standIn = winIni != nullptr && winIni[0] != '\0';
+    if (m_chosen.empty() && !standIn && !cupsReachable())
+        return "The system's default printer is not available; printing to " + pdf + ".";
+    return {};
+}
+
 std::vector<std::string> HeadlessPrinterService::fontNames(const std::string& printerName)
 {
     if (printerName != platform::BuiltInPdfPrinterName)
@@ -164,6 +194,9 @@ void HeadlessHost::validatePrinterFonts()
 {
     if (!documents::Settings().PrinterAvailable)
         return;
+    // The paper of the settings, known only now that they are read.
+    const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper();
+    m_printer.setPaper(paper ? paper->width : 0, paper ? paper->height : 0);
     output::OutputShared& out = output::Output();
     out.Printer = &m_printer;
     out.RefreshPrinterCache = true;

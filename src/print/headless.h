@@ -53,6 +53,11 @@ public:
     platform::PrinterIdentity defaultPrinter() override;
     std::vector<platform::PrinterIdentity> printers() override { return {defaultPrinter()}; }
     void choosePrinter(const std::string& name) override { m_chosen = name; }
+    // A4, Letter, Legal and A3, the locale's first.
+    std::vector<platform::PaperSize> paperSizes(const std::string& printerName) override;
+    // Files printed without --pdf come here when the printer chosen in Print
+    // Setup is gone or the print system cannot be reached: said once.
+    std::string unavailableNote() override;
     std::vector<std::string> fontNames(const std::string& printerName) override;
     bool printsCleanly(const std::string& face) override;
     std::string substituteFor(const std::string& face) override;
@@ -60,6 +65,7 @@ public:
 private:
     PdfSurface& m_printer;
     std::string m_chosen;
+    bool m_noted = false;
 };
 
 // The host of a run without windows: every window step does nothing, printing

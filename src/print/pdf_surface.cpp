@@ -383,10 +383,17 @@ PdfSurface::PdfSurface(Options options) : m_state(std::make_unique<State>())
     State& s = *m_state;
     s.options = std::move(options);
     s.catalogue = s.options.fonts != nullptr ? s.options.fonts : &pdf::FontCatalogue::shared();
-    const bool metric = metricLocale();
-    s.paperWidth = s.options.paperWidth > 0 ? s.options.paperWidth : metric ? A4Width : LetterWidth;
-    s.paperHeight = s.options.paperHeight > 0 ? s.options.paperHeight : metric ? A4Height : LetterHeight;
+    setPaper(s.options.paperWidth, s.options.paperHeight);
     s.font.name = "Courier";
+}
+
+void PdfSurface::setPaper(double width, double height)
+{
+    State& s = *m_state;
+    const bool metric = metricLocale();
+    const bool given = width > 0 && height > 0;
+    s.paperWidth = given ? width : metric ? A4Width : LetterWidth;
+    s.paperHeight = given ? height : metric ? A4Height : LetterHeight;
 }
 
 PdfSurface::~PdfSurface() = default;

@@ -56,6 +56,9 @@ public:
     // Single-file mode: writes every ended document into Options::singleFile.
     // Nothing is written when no document was ended. Throws 482.
     void finish();
+    // The paper of the documents begun from now on, in points (a landscape
+    // page as its turned size); 0 takes the locale's, as Options does.
+    void setPaper(double width, double height);
     // The paper in points.
     double paperWidth() const;
     double paperHeight() const;

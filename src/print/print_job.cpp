@@ -5,6 +5,7 @@
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
+#include "documents/startup_printer.h"
 #include "engine/text_mode.h"
 #include "output/contents.h"
 #include "output/output_state.h"
@@ -12,6 +13,7 @@
 #include "output/print_driver.h"
 #include "platform/pdf_folder.h"
 #include "pdf/checked_file.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 #include "print/pdf_surface.h"
 #include "support/command_line.h"
@@ -82,10 +84,15 @@ std::string PdfOutputFolder()
     return platform::EffectivePdfFolder(Settings().PdfFolder);
 }
 
-std::unique_ptr<PdfSurface> MakePdfPrinter(const std::string& singleFile)
+std::unique_ptr<PdfSurface> MakePdfPrinter(const std::string& singleFile, const std::string& folder)
 {
     PdfSurface::Options options;
-    options.folder = PdfOutputFolder();
+    options.folder = folder.empty() ? PdfOutputFolder() : folder;
+    // The current printer's paper, once the settings are read.
+    if (const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper()) {
+        options.paperWidth = paper->width;
+        options.paperHeight = paper->height;
+    }
     options.singleFile = singleFile;
     options.version = documents::ApplicationVersion;
     return std::make_unique<PdfSurface>(std::move(options));
@@ -112,10 +119,31 @@ void ReportPrintFailure(const std::string& name, const std::string& reason)
     support::ShowMessage(name + LineBreak + LineBreak + reason, platform::MessageIcon::Exclamation);
 }
 
+std::string CancelledText(const output::QueueJobs& jobs, bool anythingSent)
+{
+    if (jobs.cancelled > 0)
+        return "Printing cancelled: the job was cancelled.";
+    if (!anythingSent)
+        return "Printing cancelled: nothing was sent.";
+    if (jobs.sent > 0)
+        return "Printing cancelled: the job had been printed already.";
+    return "Printing cancelled: the files listed had been written already.";
+}
+
+std::string CancelQueuedJobs()
+{
+    output::Surface* printer = output::Output().Printer;
+    const output::QueueJobs jobs = printer != nullptr ? printer->cancelPrintJob() : output::QueueJobs{};
+    support::LobWrite("CancelledJobs=" + support::n(jobs.cancelled) + " of" + support::n(jobs.sent));
+    return CancelledText(jobs, true);
+}
+
 PrintJob::PrintJob(documents::AppHost& host) : m_host(host)
 {
     output::Printing().DocumentsWritten.clear();
     documents::Reading().CancelRequest = false;
+    if (output::Surface* printer = output::Output().Printer)
+        printer->beginPrintJob();
     m_host.disableControls();
     m_host.showPrintStatus("Reading...");
 }
@@ -221,6 +249,31 @@ bool PrintJob::printContents(bool project)
     });
 }
 
+PrintOutcome PrintJob::outcome()
+{
+    PrintOutcome outcome;
+    const bool queue = Settings().PrinterName != platform::BuiltInPdfPrinterName;
+    if (m_cancelled) {
+        output::Surface* printer = output::Output().Printer;
+        outcome.text =
+            CancelledText(printer != nullptr ? printer->cancelPrintJob() : output::QueueJobs{}, !m_written.empty());
+        // Files written before the Cancel stay, whole: the list says which.
+        if (!queue)
+            outcome.items = m_written;
+        return outcome;
+    }
+    if (m_written.empty())
+        return outcome;
+    outcome.items = m_written;
+    outcome.jobsQueued = queue;
+    const std::string count = std::to_string(m_written.size());
+    if (queue)
+        outcome.text = m_written.size() == 1 ? "Sent to the printer:" : "Sent to the printer (" + count + " jobs):";
+    else
+        outcome.text = m_written.size() == 1 ? "Written:" : "Written (" + count + " files):";
+    return outcome;
+}
+
 bool PrintJob::finish()
 {
     if (!m_one || !m_oneHolds)
@@ -264,12 +317,12 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
         documents::writePrintContents();
     }
 
-    std::vector<std::string> written;
+    PrintOutcome outcome;
     {
         PrintJob job(host);
         if (!choice.AllFiles) {
             job.printCurrentFile(choice.ProcSelected, choice.ProcContents, false);
-            written = job.written();
+            outcome = job.outcome();
         } else {
             if (choice.OnePdf && dynamic_cast<PdfSurface*>(output::Output().Printer) != nullptr) {
                 const std::string path =
@@ -288,7 +341,7 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
             }
             if (!job.cancelled())
                 job.finish();
-            written = job.written();
+            outcome = job.outcome();
             // The display returns to the file that was shown.
             if (files.CurrentFile != shown && shown <= files.UBound()) {
                 const int16_t status = Status;
@@ -298,7 +351,7 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
         }
     }
     if (finished)
-        finished(written);
+        finished(outcome);
 }
 
 void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& finished)
@@ -306,14 +359,14 @@ void LmbbPrintProcContents(documents::AppHost& host, const PrintJobFinished& fin
     support::TraceScope trace(support::Log.LogTraceApp, "LmbbPrintProcContents");
     if (documents::FileSet().CurrentFile < 1)
         return;
-    std::vector<std::string> written;
+    PrintOutcome outcome;
     {
         PrintJob job(host);
         job.printContents(false);
-        written = job.written();
+        outcome = job.outcome();
     }
     if (finished)
-        finished(written);
+        finished(outcome);
 }
 
 void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinished& finished)
@@ -323,11 +376,11 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
     if (!files.ProjectOpen || files.UBound() < 1)
         return;
     const int16_t shown = files.CurrentFile;
-    std::vector<std::string> written;
+    PrintOutcome outcome;
     {
         PrintJob job(host);
         job.printContents(true);
-        written = job.written();
+        outcome = job.outcome();
     }
     if (shown >= 1 && shown <= files.UBound()) {
         const int16_t status = Status;
@@ -336,7 +389,7 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
         Status = status;
     }
     if (finished)
-        finished(written);
+        finished(outcome);
 }
 
 CommandLinePrinting::CommandLinePrinting(documents::AppHost& host) : m_host(host) {}

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace lumbra::output {
-class Surface;
-}
+#include "output/surface.h"
 
 namespace lumbra::print {
 
@@ -32,16 +30,32 @@ struct PrintChoice {
 
 // Runs the print dialog on the choice; false when it was cancelled.
 using PrintDialogRunner = std::function<bool(PrintChoice& choice, bool isProject)>;
-// Told the files a job wrote (PDF), possibly none, when the job is over.
-using PrintJobFinished = std::function<void(const std::vector<std::string>& written)>;
+// What a print command came to, as the status window shows it.
+struct PrintOutcome {
+    std::string text;                // "Written:", "Printing cancelled: nothing was sent.", ...; "" says nothing
+    std::vector<std::string> items;  // the files written, or the jobs sent ("QUEUE: job N: NAME")
+    bool jobsQueued = false;         // the items are jobs that a Cancel can still stop in their queue
+};
+
+// Told what a job came to when it is over.
+using PrintJobFinished = std::function<void(const PrintOutcome& outcome)>;
+
+// What the status window says after a Cancel: the jobs Cancel stopped in their
+// queue; whether anything had been sent or written before it.
+std::string CancelledText(const output::QueueJobs& jobs, bool anythingSent);
+
+// Cancels the jobs the last print command sent to the printer's queue; what became of them.
+std::string CancelQueuedJobs();
 
 // Where the built-in PDF printer writes: --pdf=DIR, else the PdfFolder
 // setting, else the user's documents folder.
 std::string PdfOutputFolder();
 
-// The surface of the built-in PDF printer: a PDF per document in PdfOutputFolder,
-// or every document into singleFile when that is given.
-std::unique_ptr<PdfSurface> MakePdfPrinter(const std::string& singleFile = std::string());
+// The surface of the built-in PDF printer: a PDF per document in folder (""
+// is PdfOutputFolder), or every document into singleFile when that is given;
+// on the current printer's paper (documents::CurrentPrinterPaper).
+std::unique_ptr<PdfSurface> MakePdfPrinter(const std::string& singleFile = std::string(),
+                                           const std::string& folder = std::string());
 
 // The file one document of this name goes to in folder: "NAME.pdf", or
 // "NAME-2.pdf", "NAME-3.pdf" ... when an earlier document of the same job took
@@ -76,6 +90,9 @@ public:
 
     // Cancel ended the job: nothing more is printed.
     bool cancelled() const { return m_cancelled; }
+    // What the job came to: the files written or jobs sent, or, after a Cancel,
+    // what it left (the jobs already sent are cancelled in their queue).
+    PrintOutcome outcome();
     // The files written so far, in order.
     const std::vector<std::string>& written() const { return m_written; }
     // Called with each file as it is written.

@@ -17,9 +17,11 @@
 #include "platform/print_setup.h"
 #include "platform/qt/display_surface.h"
 #include "platform/qt/print_setup_qt.h"
-#include "platform/qt/printer_surface.h"
 #include "platform/services.h"
+#include "documents/startup_printer.h"
+#include "print/cups_printer_surface.h"
 #include "print/pdf_surface.h"
+#include "support/messages.h"
 #include "support/global.h"
 #include "support/logging.h"
 #include "ui/event_guard.h"
@@ -181,7 +183,7 @@ void LumbraApp::connectPrintCommands()
         since.start();
     };
     output::Printing().ShowStatus = [this](const std::string& text) { showPrintStatus(text); };
-    const auto finished = [this](const std::vector<std::string>& written) { printJobFinished(written); };
+    const auto finished = [this](const print::PrintOutcome& outcome) { printJobFinished(outcome); };
     if (!m_printDialog) {
         m_printDialog = [this](print::PrintChoice& choice, bool isProject) {
             LmbbLMBRPrintProcessDialog(choice.AllFiles, choice.ProcSelected, choice.ProcContents, choice.Headings,
@@ -204,10 +206,11 @@ void LumbraApp::connectPrintCommands()
     });
 }
 
-void LumbraApp::printJobFinished(const std::vector<std::string>& written)
+void LumbraApp::printJobFinished(const print::PrintOutcome& outcome)
 {
+    support::LobWrite("PrintOutcome=|" + outcome.text + "|");
     if (m_printStatus)
-        m_printStatus->showWritten(written);
+        m_printStatus->showOutcome(outcome);
 }
 
 // The navigation row: the reading driver moves through the file, the file
@@ -274,7 +277,15 @@ void LumbraApp::usePrinterSurface()
             // The PDF printer's folder is made when a document is printed into it.
             surface = print::MakePdfPrinter();
         } else {
-            surface = std::make_unique<platform::qt::PrinterSurface>(QString::fromStdString(settings.PrinterName));
+            // A system printer: each document a PDF on the queue's paper, sent to the queue.
+            const std::optional<platform::PaperSize> paper = documents::CurrentPrinterPaper();
+            try {
+                surface = std::make_unique<print::CupsPrinterSurface>(
+                    settings.PrinterName, paper ? paper->name : std::string(),
+                    [](const std::string& folder) { return print::MakePdfPrinter(std::string(), folder); });
+            } catch (const support::PlatformError& error) {
+                support::ShowMessage(error.text, platform::MessageIcon::Exclamation);
+            }
         }
     }
     output::OutputShared& out = output::Output();
@@ -410,8 +421,10 @@ void LumbraApp::showPrintStatus(const std::string& text)
     support::LobWrite("PrintStatus=|" + text + "|");
     if (printingUnseen())
         return;
-    if (!m_printStatus)
-        m_printStatus = std::make_unique<LMBRPrintStatus>(m_window.get());
+    if (!m_printStatus) {
+        m_printStatus = std::make_unique<LMBRPrintStatus>();
+        m_printStatus->setCancelJobs([] { return print::CancelQueuedJobs(); });
+    }
     m_printStatus->showStatus(text);
 }
 

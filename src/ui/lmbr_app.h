@@ -116,7 +116,7 @@ private:
     void connectPrintCommands();
     // Command-line printing on the off-screen platform: windows need not be shown.
     static bool printingUnseen();
-    void printJobFinished(const std::vector<std::string>& written);
+    void printJobFinished(const print::PrintOutcome& outcome);
     void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
@@ -125,7 +125,7 @@ private:
     QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
     std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
-    std::unique_ptr<output::Surface> m_printer;  // the Qt printer, or the PDF printer of our own
+    std::unique_ptr<output::Surface> m_printer;  // the PDF printer, or a system printer sending it PDFs
     std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;

@@ -1,5 +1,7 @@
 #include "ui/lmbr_page_layout.h"
 
+#include "documents/startup_printer.h"
+
 #include "output/print_area.h"
 #include "platform/help_commands.h"
 #include "support/logging.h"
@@ -52,6 +54,8 @@ LMBRPageLayout::LMBRPageLayout(QWidget* parent)
 {
     m_lblPrinter = new QLabel(this);
     m_lblPrinter->setObjectName("lblPrinter");
+    m_lblPaper = new QLabel(this);
+    m_lblPaper->setObjectName("lblPaper");
 
     m_fraMargins = new QGroupBox(this);
     m_fraMargins->setObjectName("fraMargins");
@@ -113,6 +117,7 @@ LMBRPageLayout::LMBRPageLayout(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_lblPrinter);
+    layout->addWidget(m_lblPaper);
     layout->addLayout(frames);
     layout->addWidget(m_lblMsg);
     layout->addLayout(makeButtonRow());
@@ -220,6 +225,12 @@ void LMBRPageLayout::fill(const documents::HeadingOptions& headings, const docum
                           const documents::ColumnSettings& columns, const output::PageArea& paper, bool isMetric)
 {
     m_lblPrinter->setText(QString::fromStdString(printerCaption()));
+    // The paper the margins are measured on, from its edges (Print Setup chooses it).
+    const std::optional<platform::PaperSize> sheet = documents::CurrentPrinterPaper();
+    m_lblPaper->setText(sheet ? QString::fromStdString("Paper: " + sheet->label +
+                                                       (documents::Settings().Landscape ? ", landscape" : ", portrait"))
+                              : QString());
+    m_lblPaper->setVisible(sheet.has_value());
     m_unit = isMetric ? TwipsPerCentimetre : TwipsPerInch;
     m_paper = paper;
     const float values[4] = {margins.Left, margins.Right, margins.Bottom, margins.Top};

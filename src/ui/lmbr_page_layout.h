@@ -75,6 +75,7 @@ private:
     QGroupBox* m_fraMargins = nullptr;
     QGroupBox* m_fraColumns = nullptr;
     QLabel* m_lblPrinter = nullptr;
+    QLabel* m_lblPaper = nullptr;  // the current printer's paper and orientation
     QLabel* m_lblMsg = nullptr;
 
     // What each length box was last given by the dialog: its text and the twips behind it.

@@ -1,15 +1,22 @@
-// LMBRPrintStatus, the print-status window: shown modeless while printing,
-// its label says what is printed, its Cancel button asks the print to stop at
-// the next page heading. After a job that wrote files it lists them and its
-// button closes it.
+// LMBRPrintStatus, the print-status window: a top-level window of its own (the
+// main window is disabled while printing, and would disable a child with it),
+// shown modeless while printing. Its label says what is printed; Cancel, by
+// mouse or Esc, asks the print to stop at the next page heading. When the
+// print is over it says what became of it: the files written, whole, in a
+// list; the jobs sent to a print queue, which Cancel can still stop; or what a
+// Cancel left.
 #pragma once
+
+#include "print/print_job.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace lumbra::ui {
@@ -17,20 +24,31 @@ namespace lumbra::ui {
 class LMBRPrintStatus : public QDialog {
     Q_OBJECT
 public:
-    explicit LMBRPrintStatus(QWidget* parent = nullptr);
+    LMBRPrintStatus();
 
-    // lblPage reads the text; the window is shown (centred when it first shows)
-    // and repainted at once.
+    // lblPage reads the text; the window is shown (centred when it first shows),
+    // brought to the front and repainted at once.
     void showStatus(const std::string& text);
-    // The files the job wrote, with a Close button; hides the window when none.
-    void showWritten(const std::vector<std::string>& files);
+    // The print is over: the outcome, with a Close button; hides the window
+    // when there is nothing to say.
+    void showOutcome(const print::PrintOutcome& outcome);
+    // What Cancel does once the print is over and its jobs are queued: cancels
+    // them and says what became of them.
+    void setCancelJobs(std::function<std::string()> cancelJobs) { m_cancelJobs = std::move(cancelJobs); }
+
+    // Esc is Cancel while printing, Close afterwards.
+    void reject() override;
 
 private:
     void cmdCancel_Click();
 
     QLabel* m_lblPage = nullptr;
+    QListWidget* m_lstWritten = nullptr;
     QPushButton* m_cmdCancel = nullptr;
-    bool m_finished = false;  // the job is over: the button closes the window
+    QPushButton* m_cmdClose = nullptr;
+    std::function<std::string()> m_cancelJobs;
+    bool m_finished = false;  // the print is over
+    bool m_queued = false;    // its jobs may still be cancelled
     bool m_placed = false;
 };
 

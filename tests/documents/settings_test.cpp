@@ -590,6 +590,7 @@ TEST_F(SettingsTest, TheWrittenFileIsByteForByteTheKnownOne)
     writeChosenPrinter("Laser 2");
     writePdfFolder();
     writeOpenFolder();
+    writePaperSetting(lumbra::platform::BuiltInPdfPrinterName, {"A4", true});
     writeExitSettings({10, 20, 3000, 4000.5F}, TraceChecks{});
     expectReferenceFile(temp.read("LMBR.INI"), "writers.INI");
 }

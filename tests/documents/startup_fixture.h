@@ -134,7 +134,7 @@ protected:
         std::filesystem::create_directories(programDir);
         std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "BASICLAN.KEY", programDir / "BASICLAN.KEY");
         settings.useWinIni("[Windows]\r\ndevice=Laser 1,HPPCL,LPT1:\r\n");
-        printer.identity = {"Laser 1", "HPPCL", "LPT1:"};
+        printer.identity = {"Laser 1", "HPPCL", "LPT1:", ""};
         printer.fonts["Laser 1"] = {"Arial", "Courier New", "Times New Roman"};
         m_previousProgram = platform::services().program;
         platform::ProgramInfo& program = platform::services().program;

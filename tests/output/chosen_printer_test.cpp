@@ -73,10 +73,10 @@ protected:
         Settings().SettingsFileName = Ini;
         profile.devicePrinter = &printers;
         const std::vector<std::string> faces{"Courier", "Arial", "Times New Roman"};
-        printers.offered = {{"Laser 1", "HPPCL", "CUPS:Laser 1"},
-                            {"Lumbra PDF", "PDF", "FILE:"},
-                            {"Broken", "Mystery", ""},
-                            {"Jammed", "HPPCL", "CUPS:Jammed"}};
+        printers.offered = {{"Laser 1", "HPPCL", "CUPS:Laser 1", "idle"},
+                            {"Lumbra PDF", "PDF", "FILE:", ""},
+                            {"Broken", "Mystery", "", "idle"},
+                            {"Jammed", "HPPCL", "CUPS:Jammed", "stopped"}};
         printers.identity = printers.offered[0];
         printers.fonts["Laser 1"] = faces;
         printers.fonts["Lumbra PDF"] = faces;

@@ -11,7 +11,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrinterInfo>
+#include "print/cups_queues.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST_F(QtServicesTest, DefaultPrinterIsTheSystemsOrTheBuiltInPdfPrinter)
     EXPECT_FALSE(identity.name.empty());
     EXPECT_FALSE(identity.port.empty());
     EXPECT_EQ(identity.name.find(','), std::string::npos);
-    if (QPrinterInfo::defaultPrinter().isNull()) {
+    if (print::cupsDefaultQueue().empty()) {
         EXPECT_EQ(identity.name, "Lumbra PDF");
         EXPECT_EQ(platform::deviceEntry(identity), "Lumbra PDF,PDF,FILE:");
     }

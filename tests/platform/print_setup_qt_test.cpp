@@ -6,6 +6,7 @@
 #include "platform/qt/pdf_folder.h"
 #include "platform/qt/print_setup_qt.h"
 #include "platform/qt/printer_qt.h"
+#include "print/cups_queues.h"
 #include "support/status.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,7 +38,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "lumbra_pdf_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1"}, {"Lumbra PDF", "PDF", "FILE:"}};
+        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1", "stopped"}, {"Lumbra PDF", "PDF", "FILE:", ""}};
         request.currentPrinter = "Laser 1";
     }
     void TearDown() override { std::filesystem::remove_all(root); }
@@ -172,6 +173,72 @@ TEST_F(PrintSetupDialogTest, APdfFolderSettingStandsForOneFolder)
         EXPECT_EQ(qt::effectivePdfFolder(row.setting), row.folder) << row.setting;
 }
 
+TEST_F(PrintSetupDialogTest, EachPrinterShowsItsStateAndKeepsItsOwnPaper)
+{
+    const std::vector<platform::PaperSize> queueSizes = {{"na_letter_8.5x11in", "Letter (8.5x11in)", 612, 792},
+                                                         {"iso_a4_210x297mm", "A4 (210x297mm)", 595.28, 841.89}};
+    request.papers = {{queueSizes, "", false}, {platform::BuiltInPdfPaperSizes(true), "na_legal_8.5x14in", true}};
+    dialog.fill(request);
+    auto* sizes = control<QComboBox>("cboPaper");
+    EXPECT_EQ(control<QLabel>("lblState")->text().toStdString(), "stopped");
+    ASSERT_EQ(sizes->count(), 2);
+    EXPECT_EQ(sizes->currentText().toStdString(), "Letter (8.5x11in)") << "the queue's default";
+    EXPECT_TRUE(control<QRadioButton>("optPortrait")->isChecked());
+    platform::PrintSetupChoice choice = dialog.choice();
+    EXPECT_EQ(choice.paperSize, "") << "left at the default, it keeps following the queue";
+    EXPECT_FALSE(choice.landscape);
+
+    // A4 landscape on the queue, then a look at the PDF printer and back.
+    sizes->setCurrentIndex(1);
+    control<QRadioButton>("optLandscape")->setChecked(true);
+    choosePrinter("Lumbra PDF");
+    EXPECT_EQ(control<QLabel>("lblState")->text().toStdString(), "ready");
+    ASSERT_EQ(sizes->count(), 4);
+    EXPECT_EQ(sizes->itemText(0).toStdString(), "A4 (210x297mm)");
+    EXPECT_EQ(sizes->itemText(3).toStdString(), "A3 (297x420mm)");
+    EXPECT_EQ(sizes->currentText().toStdString(), "Legal (8.5x14in)");
+    EXPECT_TRUE(control<QRadioButton>("optLandscape")->isChecked());
+    control<QRadioButton>("optPortrait")->setChecked(true);
+    choice = dialog.choice();
+    EXPECT_EQ(choice.printer, "Lumbra PDF");
+    EXPECT_EQ(choice.paperSize, "na_legal_8.5x14in");
+    EXPECT_FALSE(choice.landscape);
+
+    choosePrinter("Laser 1");
+    EXPECT_EQ(sizes->currentText().toStdString(), "A4 (210x297mm)");
+    choice = dialog.choice();
+    EXPECT_EQ(choice.paperSize, "iso_a4_210x297mm");
+    EXPECT_TRUE(choice.landscape);
+}
+
+TEST(PaperChoice, TheNamedSizeOrTheDefaultTurnedForLandscape)
+{
+    const std::vector<platform::PaperSize> sizes = platform::BuiltInPdfPaperSizes(false);
+    ASSERT_EQ(sizes.front().name, "na_letter_8.5x11in") << "Letter first where the locale measures in inches";
+    struct Row {
+        const char* setting;
+        bool landscape;
+        const char* name;
+        double width;
+        double height;
+    };
+    const Row rows[] = {
+        {"", false, "na_letter_8.5x11in", 612, 792},
+        {"iso_a4_210x297mm", true, "iso_a4_210x297mm", 841.89, 595.28},
+        {"a3", false, "iso_a3_297x420mm", 841.89, 1190.55},
+        {"Legal (8.5x14in)", false, "na_legal_8.5x14in", 612, 1008},
+        {"no such size", true, "na_letter_8.5x11in", 792, 612},
+    };
+    for (const Row& row : rows) {
+        const std::optional<platform::PaperSize> paper = platform::ChoosePaper(sizes, row.setting, row.landscape);
+        ASSERT_TRUE(paper.has_value()) << row.setting;
+        EXPECT_EQ(paper->name, row.name) << row.setting;
+        EXPECT_DOUBLE_EQ(paper->width, row.width) << row.setting;
+        EXPECT_DOUBLE_EQ(paper->height, row.height) << row.setting;
+    }
+    EXPECT_FALSE(platform::ChoosePaper({}, "A4", false).has_value());
+}
+
 TEST(QtPrinterChoice, TheChosenPrinterIsTheDefaultWhileItExists)
 {
     lumbra::testing::ensureQtApplication();
@@ -179,13 +246,15 @@ TEST(QtPrinterChoice, TheChosenPrinterIsTheDefaultWhileItExists)
     const std::vector<platform::PrinterIdentity> all = printers.printers();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back().name, platform::BuiltInPdfPrinterName);
-    EXPECT_EQ(all.size(), static_cast<std::size_t>(QPrinterInfo::availablePrinters().size()) + 1);
+    EXPECT_EQ(all.size(), print::cupsQueues().size() + 1);
 
     const std::string system = printers.defaultPrinter().name;
     printers.choosePrinter(platform::BuiltInPdfPrinterName);
     EXPECT_EQ(platform::deviceEntry(printers.defaultPrinter()), "Lumbra PDF,PDF,FILE:");
     printers.choosePrinter("No Such Printer 4711");
     EXPECT_EQ(printers.defaultPrinter().name, system) << "a printer that is gone gives way to the system's default";
+    EXPECT_EQ(printers.unavailableNote(), "The printer No Such Printer 4711 is not available; printing to " + system + ".");
+    EXPECT_EQ(printers.unavailableNote(), "") << "said once";
     printers.choosePrinter("");
     EXPECT_EQ(printers.defaultPrinter().name, system);
 }

@@ -5,7 +5,7 @@
 #include "platform/services.h"
 
 #include <QLocale>
-#include <QPrinterInfo>
+#include "print/cups_queues.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(QtProfileService, DeviceIsTheDefaultPrinterOrTheBuiltInPdfPrinter)
     QtProfileService profile;
     const std::string device = profile.getProfileString("Windows", "device", "");
     EXPECT_EQ(std::count(device.begin(), device.end(), ','), 2) << device;
-    if (QPrinterInfo::defaultPrinter().isNull()) {
+    if (lumbra::print::cupsDefaultQueue().empty()) {
         EXPECT_EQ(device, "Lumbra PDF,PDF,FILE:");
     }
 

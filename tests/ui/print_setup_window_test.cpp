@@ -36,7 +36,7 @@ protected:
     {
         StartupTest::SetUp();
         documents::SetErrorReportEnding([] { throw ReportEnded{}; });
-        printer.offered = {{"Laser 1", "HPPCL", "LPT1:"}, {"Lumbra PDF", "PDF", "FILE:"}};
+        printer.offered = {{"Laser 1", "HPPCL", "LPT1:", "idle"}, {"Lumbra PDF", "PDF", "FILE:", ""}};
         // Both print what the real surfaces draw: the faces of the font database.
         std::vector<std::string> faces;
         for (const QString& family : QFontDatabase::families())
@@ -108,6 +108,63 @@ TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
     dialog.cancel();
     setup->trigger();
     EXPECT_EQ(output::Output().Printer, surface) << "a cancel keeps the surface";
+}
+
+TEST_F(PrintSetupWindowTest, ThePaperChosenIsThePagesAndIsKeptInThePrintersSection)
+{
+    printer.papers["Lumbra PDF"] = platform::BuiltInPdfPaperSizes(true);
+    documents::InitApp(app);
+    useSystemWinIni();
+    const std::filesystem::path folder = settings.root / "pdf";
+    dialog.choose("Lumbra PDF", folder.string(), "iso_a3_297x420mm", true);
+    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    ASSERT_TRUE(sink.shown.empty()) << sink.shown.front().text;
+
+    // A3 turned: 420 x 297 mm, in twips, with nothing taken off the edges.
+    const output::PageArea& paper = output::Output().PrinterDefaultArea;
+    EXPECT_NEAR(paper.Width, 1190.55 * 20, 20);
+    EXPECT_NEAR(paper.Height, 841.89 * 20, 20);
+    EXPECT_EQ(paper.Left, 0);
+    EXPECT_EQ(paper.Top, 0);
+    const std::string ini = settings.read("LMBR.INI");
+    const std::string section = ini.substr(ini.find("[Print.Lumbra PDF]"));
+    EXPECT_NE(section.find("PaperSize=iso_a3_297x420mm\r\n"), std::string::npos) << ini;
+    EXPECT_NE(section.find("Orientation=Landscape\r\n"), std::string::npos) << ini;
+
+    // Page Layout shows that paper.
+    lumbra::testing::FileDialogDouble open;
+    open.choose({writeSource("ONE.BAS", "Sub One ()\r\nEnd Sub\r\n")});
+    app.getFilesToProcess();
+    std::string shownPaper;
+    lumbra::testing::DialogScript script;
+    script.then([&](QDialog& layout) {
+        shownPaper = layout.findChild<QLabel*>("lblPaper")->text().toStdString();
+        lumbra::testing::click(layout, "cmdCancel");
+    });
+    app.window()->findChild<QAction*>("mnuFilPageLayout")->trigger();
+    EXPECT_EQ(script.shown, std::vector<std::string>{"LMBRPageLayout"});
+    EXPECT_EQ(shownPaper, "Paper: A3 (297x420mm), landscape");
+
+    // The next print setup offers the sizes with the stored choice.
+    dialog.cancel();
+    app.window()->findChild<QAction*>("mnuFilPrintSetup")->trigger();
+    ASSERT_EQ(dialog.requests.size(), 2U);
+    const platform::PrintSetupRequest& request = dialog.requests.back();
+    ASSERT_EQ(request.papers.size(), request.printers.size());
+    const std::size_t pdf = request.printers.size() - 1;
+    EXPECT_EQ(request.printers[pdf].name, "Lumbra PDF");
+    EXPECT_EQ(request.papers[pdf].paperSize, "iso_a3_297x420mm");
+    EXPECT_TRUE(request.papers[pdf].landscape);
+    EXPECT_EQ(request.papers[pdf].sizes.size(), 4U);
+}
+
+TEST_F(PrintSetupWindowTest, APrinterThatIsGoneIsSaidOnce)
+{
+    printer.note = "The printer Gone is not available; printing to Laser 1.";
+    documents::InitApp(app);
+    ASSERT_EQ(sink.shown.size(), 1U);
+    EXPECT_EQ(sink.shown[0].text, "The printer Gone is not available; printing to Laser 1.");
+    EXPECT_EQ(documents::Settings().PrinterName, "Laser 1");
 }
 
 TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)

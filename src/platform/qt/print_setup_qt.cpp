@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace lumbra::platform::qt {
@@ -48,6 +50,7 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
     m_cboPrinter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lblType = namedLabel("lblType", QString(), this);
     m_lblWhere = namedLabel("lblWhere", QString(), this);
+    m_lblState = namedLabel("lblState", QString(), this);
     auto* printer = new QGroupBox("Printer", this);
     auto* printerRows = new QFormLayout(printer);
     auto* nameLabel = new QLabel("&Name:", printer);
@@ -55,6 +58,25 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
     printerRows->addRow(nameLabel, m_cboPrinter);
     printerRows->addRow("Type:", m_lblType);
     printerRows->addRow("Where:", m_lblWhere);
+    printerRows->addRow("Status:", m_lblState);
+
+    m_cboPaper = new QComboBox(this);
+    m_cboPaper->setObjectName("cboPaper");
+    m_cboPaper->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_optPortrait = new QRadioButton("Po&rtrait", this);
+    m_optPortrait->setObjectName("optPortrait");
+    m_optLandscape = new QRadioButton("&Landscape", this);
+    m_optLandscape->setObjectName("optLandscape");
+    auto* paper = new QGroupBox("Paper", this);
+    auto* paperRows = new QFormLayout(paper);
+    auto* sizeLabel = new QLabel("Si&ze:", paper);
+    sizeLabel->setBuddy(m_cboPaper);
+    paperRows->addRow(sizeLabel, m_cboPaper);
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(m_optPortrait);
+    orientation->addWidget(m_optLandscape);
+    orientation->addStretch(1);
+    paperRows->addRow("Orientation:", orientation);
 
     m_txtPdfFolder = new QLineEdit(this);
     m_txtPdfFolder->setObjectName("txtPdfFolder");
@@ -88,6 +110,7 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(printer);
+    fields->addWidget(paper);
     fields->addWidget(pdf);
     fields->addWidget(m_lblMsg);
     fields->addStretch(1);
@@ -95,7 +118,10 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(fields, 1);
     layout->addWidget(buttons);
 
-    connect(m_cboPrinter, &QComboBox::currentIndexChanged, this, [this](int index) { showPrinter(index); });
+    connect(m_cboPrinter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        keepPaper();
+        showPrinter(index);
+    });
     connect(m_cmdBrowse, &QPushButton::clicked, this, [this] { browse(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -107,6 +133,10 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
 void PrintSetupDialog::fill(const PrintSetupRequest& request)
 {
     m_request = request;
+    m_papers = request.papers;
+    m_papers.resize(request.printers.size());
+    m_shown = -1;
+    const QSignalBlocker quiet(m_cboPrinter);
     m_cboPrinter->clear();
     int current = 0;
     for (const PrinterIdentity& printer : request.printers) {
@@ -128,9 +158,48 @@ void PrintSetupDialog::showPrinter(int index)
     m_lblType->setText(QString::fromStdString(printer.driver));
     const bool pdf = printer.name == BuiltInPdfPrinterName;
     m_lblWhere->setText(pdf ? QStringLiteral("PDF files in the folder below") : QString::fromStdString(printer.port));
+    m_lblState->setText(pdf ? QStringLiteral("ready") : QString::fromStdString(printer.state));
+    showPaper(known ? index : -1);
     m_lblPdfFolder->setEnabled(pdf);
     m_txtPdfFolder->setEnabled(pdf);
     m_cmdBrowse->setEnabled(pdf);
+}
+
+void PrintSetupDialog::showPaper(int index)
+{
+    m_shown = index;
+    m_cboPaper->clear();
+    const bool known = index >= 0 && index < static_cast<int>(m_papers.size());
+    const PrinterPaper paper = known ? m_papers[static_cast<std::size_t>(index)] : PrinterPaper{};
+    const std::optional<PaperSize> chosen = ChoosePaper(paper.sizes, paper.paperSize, false);
+    for (const PaperSize& size : paper.sizes) {
+        m_cboPaper->addItem(QString::fromStdString(size.label), QString::fromStdString(size.name));
+        if (chosen && size.name == chosen->name)
+            m_cboPaper->setCurrentIndex(m_cboPaper->count() - 1);
+    }
+    m_cboPaper->setEnabled(!paper.sizes.empty());
+    (paper.landscape ? m_optLandscape : m_optPortrait)->setChecked(true);
+}
+
+PrinterPaper PrintSetupDialog::paperShown() const
+{
+    if (m_shown < 0 || m_shown >= static_cast<int>(m_papers.size()))
+        return {};
+    PrinterPaper paper = m_papers[static_cast<std::size_t>(m_shown)];
+    const std::string name = m_cboPaper->currentData().toString().toStdString();
+    // Left at the size the setting already stands for, the setting stays as it was
+    // ("" keeps following the printer's default).
+    const std::optional<PaperSize> before = ChoosePaper(paper.sizes, paper.paperSize, false);
+    if (!name.empty() && (!before || before->name != name))
+        paper.paperSize = name;
+    paper.landscape = m_optLandscape->isChecked();
+    return paper;
+}
+
+void PrintSetupDialog::keepPaper()
+{
+    if (m_shown >= 0 && m_shown < static_cast<int>(m_papers.size()))
+        m_papers[static_cast<std::size_t>(m_shown)] = paperShown();
 }
 
 void PrintSetupDialog::browse()
@@ -161,6 +230,9 @@ PrintSetupChoice PrintSetupDialog::choice() const
     // Left at the documents folder it stays unset, and so follows that folder.
     const bool documents = folder.isEmpty() || (m_request.pdfFolder.empty() && folder == documentsFolder());
     chosen.pdfFolder = documents ? std::string() : folder.toStdString();
+    const PrinterPaper paper = paperShown();
+    chosen.paperSize = paper.paperSize;
+    chosen.landscape = paper.landscape;
     return chosen;
 }
 

@@ -2,15 +2,10 @@
 
 #include "pdf/font_catalogue.h"
 #include "platform/services.h"
+#include "print/cups_queues.h"
 #include "support/status.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPrinterInfo>
-#include <QPainterPath>
-#include <QRawFont>
+#include <QLocale>
 
 namespace lumbra::platform::qt {
 
@@ -22,21 +17,25 @@ PrinterIdentity pdfPrinter()
 }
 
 // Commas would split WIN.INI's device entry, so none may stay in a piece.
-std::string withoutCommas(const QString& text)
+std::string withoutCommas(std::string text)
 {
-    QString result = text;
-    result.replace(QLatin1Char(','), QLatin1Char(' '));
-    return result.trimmed().toStdString();
+    for (char& c : text)
+        if (c == ',')
+            c = ' ';
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-PrinterIdentity systemPrinter(const QPrinterInfo& info)
+PrinterIdentity systemPrinter(const print::QueueInfo& queue)
 {
     PrinterIdentity printer;
-    printer.name = withoutCommas(info.printerName());
-    printer.driver = withoutCommas(info.makeAndModel());
+    printer.name = withoutCommas(queue.name);
+    printer.driver = withoutCommas(queue.makeAndModel);
     if (printer.driver.empty())
         printer.driver = "CUPS";
     printer.port = "CUPS:" + printer.name;
+    printer.state = print::queueStateText(queue.state);
     return printer;
 }
 
@@ -47,83 +46,82 @@ PrinterIdentity QtPrinterService::defaultPrinter()
     // --pdf=DIR prints with the built-in printer, whatever the system's default or the chosen one.
     if (!services().program.pdfFolder.empty() || m_chosen == BuiltInPdfPrinterName)
         return pdfPrinter();
-    if (!m_chosen.empty()) {
-        const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(m_chosen));
-        if (!chosen.isNull())
-            return systemPrinter(chosen);
+    const std::vector<print::QueueInfo> queues = print::cupsQueues();
+    const std::string system = print::cupsDefaultQueue();
+    const print::QueueInfo* chosen = nullptr;
+    const print::QueueInfo* fallback = nullptr;
+    for (const print::QueueInfo& queue : queues) {
+        if (!m_chosen.empty() && queue.name == m_chosen)
+            chosen = &queue;
+        if (queue.name == system)
+            fallback = &queue;
     }
-    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-    if (system.isNull() || system.printerName().isEmpty())
-        return pdfPrinter();
-    return systemPrinter(system);
+    if (chosen == nullptr)
+        chosen = fallback;
+    const PrinterIdentity answer = chosen != nullptr ? systemPrinter(*chosen) : pdfPrinter();
+    // Said once a session: the chosen printer is gone, or a print system that
+    // is there cannot be reached.
+    if (!m_noted && !m_chosen.empty() && answer.name != m_chosen) {
+        m_note = "The printer " + m_chosen + " is not available; printing to " + answer.name + ".";
+    } else if (!m_noted && m_chosen.empty() && queues.empty() && !print::cupsReachable()) {
+        m_note = std::string("The system's default printer is not available; printing to ") + answer.name + ".";
+    }
+    return answer;
+}
+
+std::string QtPrinterService::unavailableNote()
+{
+    if (m_noted)
+        return {};
+    m_noted = !m_note.empty();
+    return m_note;
 }
 
 std::vector<PrinterIdentity> QtPrinterService::printers()
 {
     std::vector<PrinterIdentity> all;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        if (!info.printerName().isEmpty())
-            all.push_back(systemPrinter(info));
+    for (const print::QueueInfo& queue : print::cupsQueues())
+        all.push_back(systemPrinter(queue));
     all.push_back(pdfPrinter());
     return all;
 }
 
+std::vector<PaperSize> QtPrinterService::paperSizes(const std::string& printerName)
+{
+    if (printerName == BuiltInPdfPrinterName)
+        return BuiltInPdfPaperSizes(QLocale::system().measurementSystem() == QLocale::MetricSystem);
+    std::vector<PaperSize> sizes;
+    try {
+        const print::QueuePaper paper = print::cupsQueuePaper(printerName);
+        sizes.push_back({paper.defaultMedia.name, paper.defaultMedia.label, paper.defaultMedia.width,
+                         paper.defaultMedia.height});
+        for (const print::QueueMedia& media : paper.media)
+            if (media.name != paper.defaultMedia.name)
+                sizes.push_back({media.name, media.label, media.width, media.height});
+    } catch (const support::PlatformError&) {
+        // A queue that cannot be asked offers no sizes; printing to it reports why.
+    }
+    return sizes;
+}
+
 std::vector<std::string> QtPrinterService::fontNames(const std::string& printerName)
 {
-    m_pdfFaces = printerName == BuiltInPdfPrinterName;
-    if (m_pdfFaces)
-        return pdf::FontCatalogue::shared().families();
-    const QString name = QString::fromStdString(printerName);
-    if (QPrinterInfo::printerInfo(name).isNull())
+    bool known = printerName == BuiltInPdfPrinterName;
+    for (const print::QueueInfo& queue : known ? std::vector<print::QueueInfo>{} : print::cupsQueues())
+        known = known || queue.name == printerName;
+    if (!known)
         return {};
-    if (QGuiApplication::instance() == nullptr)
-        throw support::PlatformError(support::PlatformErrorNumber::Printer, "Printer error");
-    std::vector<std::string> fonts;
-    for (const QString& family : QFontDatabase::families())
-        fonts.push_back(family.toStdString());
-    return fonts;
+    return pdf::FontCatalogue::shared().families();
 }
 
 bool QtPrinterService::printsCleanly(const std::string& face)
 {
-    if (m_pdfFaces)
-        return pdf::FontCatalogue::shared().printsCleanly(face);
-    if (QGuiApplication::instance() == nullptr)
-        return true;
-    QFont font(QString::fromStdString(face));
-    font.setPixelSize(200);
-    if (QFontMetricsF(font).lineSpacing() > 2 * font.pixelSize())
-        return false;
-    // A family whose files all claim one style collapses into that one file.
-    if (QFontDatabase::styles(font.family()).size() < 2)
-        return false;
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("l"));
-    if (!raw.isValid() || glyphs.size() != 1)
-        return true;
-    const QPainterPath path = raw.pathForGlyph(glyphs[0]);
-    const QRectF box = path.boundingRect();
-    if (box.height() <= 0)
-        return true;
-    // The stem's centre at two heights clear of the serifs.
-    const auto centreAt = [&](double fraction) {
-        QPainterPath band;
-        band.addRect(QRectF(box.left() - 1, box.top() + fraction * box.height(), box.width() + 2, 1));
-        return path.intersected(band).boundingRect().center().x();
-    };
-    const double lean = (centreAt(0.35) - centreAt(0.65)) / (0.3 * box.height());
-    return lean < 0.08;
+    return pdf::FontCatalogue::shared().printsCleanly(face);
 }
 
 std::string QtPrinterService::substituteFor(const std::string& face)
 {
-    if (m_pdfFaces)
-        return pdf::FontCatalogue::shared().substituteFor(face);
-    if (QGuiApplication::instance() == nullptr)
-        return {};
-    QFont font(QString::fromStdString(face));
-    font.setStyleHint(QFont::TypeWriter);
-    return QFontInfo(font).family().toStdString();
+    return pdf::FontCatalogue::shared().substituteFor(face);
 }
 
 }  // namespace lumbra::platform::qt

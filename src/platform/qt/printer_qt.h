@@ -1,4 +1,4 @@
-// The printer identity from Qt's printer list (CUPS on this platform), with the
+// The printer identity from the print system's queues (CUPS), with the
 // built-in PDF printer when the system has no default printer. The printer the
 // user chose in Print Setup takes the system default's place while it exists.
 #pragma once
@@ -12,10 +12,12 @@ public:
     PrinterIdentity defaultPrinter() override;
     std::vector<PrinterIdentity> printers() override;
     void choosePrinter(const std::string& name) override { m_chosen = name; }
-    // A system printer prints the faces of Qt's font database (Qt embeds or
-    // rasterises them itself); the built-in PDF printer those of its own font
-    // catalogue, which also answers the two questions below once its faces
-    // were the last asked for.
+    // The queues' own sizes; A4, Letter, Legal and A3 for the built-in PDF printer.
+    std::vector<PaperSize> paperSizes(const std::string& printerName) override;
+    std::string unavailableNote() override;
+    // Every printer draws with the PDF writer (a system printer is sent the PDF
+    // it writes), so its faces are those of the writer's font catalogue, which
+    // also answers the two questions below.
     std::vector<std::string> fontNames(const std::string& printerName) override;
     // Clean: lines at most twice the size, more than one style, and a plain
     // style whose "l" does not lean.
@@ -24,7 +26,8 @@ public:
 
 private:
     std::string m_chosen;
-    bool m_pdfFaces = false;  // the faces last asked for were the PDF printer's
+    std::string m_note;     // what defaultPrinter found to say
+    bool m_noted = false;   // said already
 };
 
 }  // namespace lumbra::platform::qt

@@ -20,9 +20,10 @@ public:
     PrintSetupDouble(const PrintSetupDouble&) = delete;
     PrintSetupDouble& operator=(const PrintSetupDouble&) = delete;
 
-    void choose(const std::string& printer, const std::string& pdfFolder = "")
+    void choose(const std::string& printer, const std::string& pdfFolder = "", const std::string& paperSize = "",
+                bool landscape = false)
     {
-        m_outcomes.push_back({platform::PrintSetupChoice{printer, pdfFolder}, 0, ""});
+        m_outcomes.push_back({platform::PrintSetupChoice{printer, pdfFolder, paperSize, landscape}, 0, ""});
     }
     void cancel() { m_outcomes.push_back({std::nullopt, 0, ""}); }
     void fail(int number, const std::string& text) { m_outcomes.push_back({std::nullopt, number, text}); }

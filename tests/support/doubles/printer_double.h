@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbra::testing {
@@ -30,6 +31,12 @@ public:
             if (printer.name == name)
                 identity = printer;
     }
+    std::vector<platform::PaperSize> paperSizes(const std::string& printerName) override
+    {
+        const auto found = papers.find(printerName);
+        return found == papers.end() ? std::vector<platform::PaperSize>{} : found->second;
+    }
+    std::string unavailableNote() override { return std::exchange(note, std::string()); }
     std::vector<std::string> fontNames(const std::string& printerName) override
     {
         ++fontQueries;
@@ -39,11 +46,13 @@ public:
         return found == fonts.end() ? std::vector<std::string>{} : found->second;
     }
 
-    platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:"};
+    platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:", ""};
     std::vector<platform::PrinterIdentity> offered;         // what printers() lists
     std::vector<std::string> chosen;                        // every choosePrinter name, in order
     std::map<std::string, std::vector<std::string>> fonts;  // faces by printer name
     std::set<std::string> failing;                          // printers whose font query throws
+    std::map<std::string, std::vector<platform::PaperSize>> papers;  // sizes by printer name
+    std::string note;                                       // what unavailableNote says, once
     int failingNumber = support::PlatformErrorNumber::Printer;
     int fontQueries = 0;
 
