@@ -226,23 +226,6 @@ T fallbackOf(const Key<Record, T>& key)
         return T{};
 }
 
-// Reads the key without writing anything; a missing key gives the fallback.
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return support::IfbGetLogicalPrivate(sectionOf(key, place), nameOf(key, place), fallback,
-                                             Settings().SettingsFileName);
-    else
-        return valueOf(key, peekText(key, place, textOf(key, fallback)));
-}
-
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place = {})
-{
-    return peek(key, place, fallbackOf(key));
-}
-
 // The key's text as the file holds it, for the forms that read their own words;
 // missing or empty gives the fallback.
 template <typename Record, typename T>
@@ -265,6 +248,23 @@ template <typename Record, typename T>
 void saveText(const Key<Record, T>& key, const Place& place, const std::string& text)
 {
     settings_io::store(sectionOf(key, place), nameOf(key, place), text);
+}
+
+// Reads the key without writing anything; a missing key gives the fallback.
+template <typename Record, typename T>
+T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return support::IfbGetLogicalPrivate(sectionOf(key, place), nameOf(key, place), fallback,
+                                             Settings().SettingsFileName);
+    else
+        return valueOf(key, peekText(key, place, textOf(key, fallback)));
+}
+
+template <typename Record, typename T>
+T peek(const Key<Record, T>& key, const Place& place = {})
+{
+    return peek(key, place, fallbackOf(key));
 }
 
 // Whether start-up writes a yes/no back: in a printer's section always, so the
