@@ -140,6 +140,7 @@ struct PdfSurface::State {
     float y = 0;
     std::vector<std::shared_ptr<Measures>> measures;  // most recent last
     std::shared_ptr<Measures> current;
+    int codePage = 0;  // the code page the measured texts were decoded in
     uint64_t style = 0;  // grows with every font or colour change
 
     struct Run {
@@ -259,6 +260,12 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
 
 const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured, std::string_view bytes)
 {
+    // The same bytes are other characters in another code page.
+    if (documents::Settings().CodePage != codePage) {
+        codePage = documents::Settings().CodePage;
+        for (const std::shared_ptr<Measures>& font : measures)
+            font->shaped.clear();
+    }
     const std::string key(bytes);
     const auto known = measured.shaped.find(key);
     if (known != measured.shaped.end())
