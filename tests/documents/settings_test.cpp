@@ -593,4 +593,17 @@ TEST_F(SettingsTest, TheWrittenFileIsByteForByteTheKnownOne)
     writePaperSetting(lumbra::platform::BuiltInPdfPrinterName, {"A4", true});
     writeExitSettings({10, 20, 3000, 4000.5F}, TraceChecks{});
     expectReferenceFile(temp.read("LMBR.INI"), "writers.INI");
+
+    // A hand-edited file: which keys start-up writes back in its own form, and
+    // where the missing ones go.
+    fs::remove(temp.folder / "LMBR.INI");
+    temp.write("LMBR.INI", "[Display]\r\nColumnSeparator=no\r\nColumnSpacing=360.0\r\nProcContents=yes\r\n"
+                           "Color.Foreground.Comments=255\r\nFontAttr.KeyWords=1\r\nCodePage=932.0\r\n"
+                           "[Dialect]\r\nDetect=manual\r\n[Format]\r\nConnectControls.Display=yes\r\n"
+                           "SeparatorBold.Print=no\r\nNewPage.Display=yes\r\nIndentCase=YES\r\n"
+                           "IndentProcedureBodies=yes\r\n[View]\r\nCode.Print=no\r\n"
+                           "[Print.Laser 1]\r\nFileDate=no\r\nColumnSeparator=yes\r\nMargins=100\r\n"
+                           "Orientation=landscape\r\n");
+    runProgram();
+    expectReferenceFile(temp.read("LMBR.INI"), "hand_edited.INI");
 }
