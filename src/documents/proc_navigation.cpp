@@ -96,7 +96,7 @@ void cmdProcNext_Click()
         return;
     const int last = list->count() - 1;
     const int current = list->selected();
-    int target = current;
+    int target = last;
     if (current < last) {
         target = current + 1;
     } else if (list->text(last) == MoreProcsItem && last > 0) {
@@ -105,7 +105,6 @@ void cmdProcNext_Click()
     } else {
         const int16_t record = reading.vLmbProc[static_cast<size_t>(std::min<int>(current, upperBound()))].Record;
         LmbbGetNextProc(record);
-        target = last;
         if (reading.RecordLabel != nullptr)
             reading.RecordLabel->show(RecordLabelText(record));
     }

@@ -3,6 +3,7 @@
 #include "documents/settings_io.h"
 #include "documents/settings_keys.h"
 #include "documents/settings_values.h"
+#include "platform/ascii.h"
 #include "platform/printer.h"
 #include "support/code_page.h"
 #include "support/global.h"
@@ -85,17 +86,8 @@ void readDialect()
         dialect.DefaultDialect = keys::DefaultDialect.builtIn();
         keys::save(keys::DefaultDialect, dialect.DefaultDialect);
     }
-    std::string detect = keys::loadText(keys::Detect, {}, keys::Detect.defaultText);
-    for (char& c : detect)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dialect.AutoDetect = detect == keys::DetectAuto;
-}
-
-std::string upperWord(std::string word)
-{
-    for (char& c : word)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word;
+    dialect.AutoDetect =
+        platform::equalsIgnoringCase(keys::loadText(keys::Detect, {}, keys::Detect.defaultText), keys::DetectAuto);
 }
 
 // [Format] IndentCase (Yes / No) and Directives (Indent / Column0); any other
@@ -103,13 +95,15 @@ std::string upperWord(std::string word)
 LayoutOptions readLayout()
 {
     LayoutOptions layout;
-    const std::string indentCase = upperWord(keys::loadText(keys::IndentCase, {}, ""));
-    if (indentCase == upperWord(keys::IndentCaseYes) || indentCase == upperWord(keys::IndentCaseNo))
-        layout.IndentCase = indentCase == upperWord(keys::IndentCaseYes);
-    const std::string directives = upperWord(keys::loadText(keys::Directives, {}, ""));
-    if (directives == upperWord(keys::DirectivesIndent))
+    const std::string indentCase = keys::loadText(keys::IndentCase, {}, "");
+    if (platform::equalsIgnoringCase(indentCase, keys::IndentCaseYes))
+        layout.IndentCase = true;
+    else if (platform::equalsIgnoringCase(indentCase, keys::IndentCaseNo))
+        layout.IndentCase = false;
+    const std::string directives = keys::loadText(keys::Directives, {}, "");
+    if (platform::equalsIgnoringCase(directives, keys::DirectivesIndent))
         layout.Directives = engine::DirectiveStyle::Indent;
-    else if (directives == upperWord(keys::DirectivesColumn0))
+    else if (platform::equalsIgnoringCase(directives, keys::DirectivesColumn0))
         layout.Directives = engine::DirectiveStyle::Column0;
     return layout;
 }

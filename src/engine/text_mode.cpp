@@ -5,6 +5,8 @@
 #include "engine/project_members.h"
 #include "engine/state.h"
 #include "engine/text_check.h"
+#include "platform/ascii.h"
+#include "platform/safe_file.h"
 #include "platform/services.h"
 #include "support/status.h"
 
@@ -82,10 +84,11 @@ const char* const HelpText =
     "                      file whose indentation would change; the exit status\n"
     "                      is 0 when none would, 1 when one would, 2 on errors\n"
     "  --in-place          with --text: rewrite each file whose text would change\n"
-    "                      (through a temporary file and a rename, the mode kept);\n"
-    "                      a file that could not be read whole, or is read-only,\n"
-    "                      is left as it is;\n"
-    "                      a project's member files are rewritten, never the project\n"
+    "                      (through a temporary file and a rename, the mode kept;\n"
+    "                      in place where the file has other hard links); a file\n"
+    "                      that could not be read whole, holds binary data or is\n"
+    "                      read-only is left as it is; a project's member files\n"
+    "                      are rewritten, never a project file\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -194,22 +197,13 @@ private:
 };
 
 // "yes" / "no" (any case); nothing for another word.
-std::optional<bool> yesNo(std::string word)
+std::optional<bool> yesNo(const std::string& word)
 {
-    for (char& c : word)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (word == "yes")
+    if (platform::equalsIgnoringCase(word, "yes"))
         return true;
-    if (word == "no")
+    if (platform::equalsIgnoringCase(word, "no"))
         return false;
     return std::nullopt;
-}
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    return text;
 }
 
 void reportFileError(const std::string& path, const SourceFileError& error, std::ostream& err)
@@ -255,9 +249,13 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
 
 // Writes the store's records line by line, each as soon as it is made, so
 // that deep indentation never builds the whole text in memory. False when out
-// failed.
+// failed. The lines go to out's buffer directly: a stream's checks for each
+// write cost more than making the line.
 bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out)
 {
+    std::streambuf* buffer = out.rdbuf();
+    if (!out || buffer == nullptr)
+        return false;
     std::string line;
     for (int32_t r = 1; r <= store.RecordCount; ++r) {
         const Record& record = store.Records[r];
@@ -266,8 +264,11 @@ bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out
         line.clear();
         appendRecord(store, record, line);
         line += lineEnd;
-        if (!out.write(line.data(), static_cast<std::streamsize>(line.size())))
+        const auto size = static_cast<std::streamsize>(line.size());
+        if (buffer->sputn(line.data(), size) != size) {
+            out.setstate(std::ios::badbit);
             return false;
+        }
     }
     return true;
 }
@@ -304,7 +305,7 @@ std::string TextDialect(SourceFile& file, const std::string& forced, bool laterP
 
 bool IsProjectFileName(const std::string& path)
 {
-    const std::string ext = upper(std::filesystem::path(path).extension().string());
+    const std::string ext = platform::upperAscii(std::filesystem::path(path).extension().string());
     return ext == ".MAK" || ext == ".VBP" || ext == ".VBG";
 }
 
@@ -401,17 +402,8 @@ OutputFile::~OutputFile()
 
 bool OutputFile::writeAll(const char* data, size_t size)
 {
-    while (size > 0 && m_error == 0) {
-        const ssize_t written = ::write(m_fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            m_error = written < 0 ? errno : EIO;
-            break;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (m_error == 0 && !platform::writeAll(m_fd, data, size))
+        m_error = errno;
     return m_error == 0;
 }
 

@@ -367,7 +367,6 @@ void drawScreenful(int16_t& Record)
     // nothing from here on (past the form definition), gives way to the last screenful.
     if (!project && !lastAsked && Record > 1 &&
         (shown.firstDrawn == 0 || (shown.endReached && Record > lastScreenfulStart(area)))) {
-        lastAsked = true;
         Record = lastScreenfulStart(area);
         picture.clear();
         shown = drawSource(Record, area, true);

@@ -1,5 +1,6 @@
 #include "print/pdf_surface.h"
 
+#include "documents/file_set.h"
 #include "documents/settings.h"
 #include "documents/settings_records.h"
 #include "pdf/checked_file.h"
@@ -72,12 +73,6 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::u32string decode(std::string_view bytes)
@@ -419,7 +414,7 @@ void PdfSurface::finish()
     if (file->pageCount() == 0)
         return;
     pdf::DocumentInfo info;
-    std::string title = baseName(s.options.singleFile);
+    std::string title = documents::FileNameOnly(s.options.singleFile);
     if (title.size() > 4 && title.compare(title.size() - 4, 4, ".pdf") == 0)
         title.resize(title.size() - 4);
     info.title = title;
