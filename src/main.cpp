@@ -9,6 +9,7 @@
 #include "support/command_line.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -23,8 +24,9 @@ namespace {
 // The directory of the running executable, ending with the separator.
 std::string programDirectory(const char* argv0)
 {
+    // /proc/self/exe names the executable's real path already: one readlink, not one per folder.
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         exe = std::filesystem::absolute(argv0 ? argv0 : "", ec);
     std::string dir = exe.parent_path().string();
@@ -62,6 +64,13 @@ int main(int argc, char** argv)
     if (lumbra::engine::IsTextModeCommand(args)) {
         // A file-size limit is a write error to report, not a signal that ends the program unheard.
         std::signal(SIGXFSZ, SIG_IGN);
+#ifdef M_MMAP_THRESHOLD
+        // The token store of each file (a few MB) comes from the heap and stays with it when
+        // freed: the next file reuses its pages, and the last file's are returned once, at exit,
+        // rather than mapped and unmapped for every file.
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
         lumbra::engine::OutputFile standardOutput(STDOUT_FILENO);
         std::ostream out(&standardOutput);
         return lumbra::engine::RunTextMode(args, directory, out, std::cerr);

@@ -6,6 +6,7 @@
 #include "documents/settings.h"
 #include "documents/startup.h"
 #include "engine/validation.h"
+#include "platform/ascii.h"
 #include "platform/file_dialog.h"
 #include "platform/services.h"
 #include "support/logging.h"
@@ -13,7 +14,6 @@
 #include "support/status.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -22,13 +22,6 @@ namespace lumbra::documents {
 using support::Log;
 
 namespace {
-
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // "*.BAS;*.TXT" from the packed three-character entries "BASTXT".
 std::string patternList(const std::string& packed)
@@ -131,14 +124,12 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
             LmbbCloseAllFiles(host);
         if (projectChosen)
             files.ProjectOpen = true;
+        FileNameIndex open(files);
         for (size_t i = 1; i < chosen.size(); ++i) {
-            if (chosen[i].empty())
+            if (chosen[i].empty() || open.find(chosen[i]) != 0)
                 continue;
-            int16_t which = 0;
-            FindFileName(chosen[i], which);
-            if (which > files.UBound())
-                files.yFile.push_back(chosen[i]);
-            support::Status = 0;
+            files.yFile.push_back(chosen[i]);
+            open.add(chosen[i], files.UBound());
         }
         if (files.ProjectOpen)
             host.parseProjectFile();
@@ -157,6 +148,12 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
 }
 
 }  // namespace
+
+std::string FileNameOnly(const std::string& path)
+{
+    const size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
 
 namespace {
 
@@ -184,7 +181,7 @@ std::string knownExtensions(const std::string& packed, const char* later)
     for (size_t at = 0; at + 3 <= extra.size(); at += 3) {
         bool listed = false;
         for (size_t k = 0; k + 3 <= known.size(); k += 3)
-            listed = listed || upperCased(known.substr(k, 3)) == extra.substr(at, 3);
+            listed = listed || platform::upperAscii(known.substr(k, 3)) == extra.substr(at, 3);
         if (!listed)
             known += extra.substr(at, 3);
     }
@@ -199,13 +196,13 @@ bool IsProjectFileName(const std::string& name)
     const size_t slash = name.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return false;
-    std::string extension = upperCased(name.substr(dot, 4));
+    std::string extension = platform::upperAscii(std::string_view(name).substr(dot, 4));
     extension.resize(4, ' ');
     if (extension == ".VBG")
         return true;  // a group of projects is never anything else
     const std::string packed = knownExtensions(Settings().FileExtProject, LaterProject);
     for (size_t at = 0; at + 3 <= packed.size(); at += 3)
-        if (upperCased("." + packed.substr(at, 3)) == extension)
+        if (platform::upperAscii("." + packed.substr(at, 3)) == extension)
             return true;
     return false;
 }
@@ -284,6 +281,29 @@ void FindFileName(const std::string& FileName, int16_t& Which)
     support::Status = support::StatusNotFound;
 }
 
+FileNameIndex::FileNameIndex(const FileSetShared& files, int16_t from)
+{
+    for (int16_t i = std::max<int16_t>(from, 1); i <= files.UBound(); ++i)
+        add(files.yFile[static_cast<size_t>(i)], i);
+}
+
+int16_t FileNameIndex::find(const std::string& name) const
+{
+    if (name.empty())
+        return 0;
+    auto found = m_byPath.find(name);
+    if (found == m_byPath.end())
+        found = m_byPath.find(canonicalName(name));
+    return found == m_byPath.end() ? 0 : found->second;
+}
+
+void FileNameIndex::add(const std::string& name, int16_t index)
+{
+    // The first entry a path reaches is the one found, as FindFileName finds it.
+    m_byPath.try_emplace(name, index);
+    m_byPath.try_emplace(canonicalName(name), index);
+}
+
 void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which)
 {
     support::TraceScope trace(Log.LogTraceApp, "LmbbFindFileNameFromMenu");
@@ -337,22 +357,6 @@ void LmbbCloseAllFiles(AppHost& host)
     host.enableControls();
     host.setCaption(ApplicationTitle);
     host.setRecordLabel("Record:");
-}
-
-void cmdFileNext_Click(AppHost& host)
-{
-    const FileSetShared& files = FileSet();
-    if (files.CurrentFile < files.UBound())
-        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile + 1));
-    host.enableControls();
-}
-
-void cmdFilePrev_Click(AppHost& host)
-{
-    const FileSetShared& files = FileSet();
-    if (files.CurrentFile > 1)
-        LmbbProcessFile(host, static_cast<int16_t>(files.CurrentFile - 1));
-    host.enableControls();
 }
 
 void mnuFilName_Click(AppHost& host, const std::string& MenuText)

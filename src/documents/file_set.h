@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumbra::documents {
@@ -59,9 +60,29 @@ void AddFilesToProcess(AppHost& host, std::vector<std::string> Files);
 // Which = the index of FileName in yFile. Empty name: 0; not found: UBound + 1;
 // both with Status = StatusNotFound.
 void FindFileName(const std::string& FileName, int16_t& Which);
+// FindFileName for adding many names at once: every name is made canonical
+// once, not once for each name looked up, so adding is linear in the names.
+// It knows the entries of yFile from index `from` on when made, and those
+// added through add().
+class FileNameIndex {
+public:
+    explicit FileNameIndex(const FileSetShared& files, int16_t from = 1);
+    // The index of the entry that name reaches; 0 when none.
+    int16_t find(const std::string& name) const;
+    void add(const std::string& name, int16_t index);
+
+private:
+    std::unordered_map<std::string, int16_t> m_byPath;  // canonical paths, and the names as given
+};
+
 // Which = the index of the file a File-menu item ("3. /home/a/MAIN.BAS") names;
 // a name that is not open is a program error.
 void LmbbFindFileNameFromMenu(const std::string& MenuText, int16_t& Which);
+
+// The name of a file without its folders: the name the main window's caption,
+// the headings and printed documents give it. Only "/" separates: on this
+// system "\\" is part of a file's name.
+std::string FileNameOnly(const std::string& path);
 
 // The project-file extensions (".MAK") name this file; compared without regard to case.
 bool IsProjectFileName(const std::string& name);
@@ -69,9 +90,7 @@ bool IsProjectFileName(const std::string& name);
 void LmbbCloseFile(AppHost& host);
 void LmbbCloseAllFiles(AppHost& host);
 
-// The file buttons and the File menu's file items.
-void cmdFileNext_Click(AppHost& host);
-void cmdFilePrev_Click(AppHost& host);
+// A File-menu file item.
 void mnuFilName_Click(AppHost& host, const std::string& MenuText);
 
 }  // namespace lumbra::documents

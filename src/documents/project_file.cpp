@@ -14,9 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace lumbra::documents {
 
@@ -58,25 +56,19 @@ void addItem(ProjectWindowView* window, ListWidths& widths, ProjectList list, co
 
 // The index in the file set of an accepted member, appending it when it is new;
 // 0 when validation refuses it (without asking: a project names its own files).
-int16_t acceptMember(const std::string& path)
+// A pipe, a device or a link to one is refused by opening it, as --text
+// refuses it, with a message that names it.
+int16_t acceptMember(const std::string& path, FileNameIndex& members)
 {
     FileSetShared& files = FileSet();
-    int16_t which = 0;
-    FindFileName(path, which);
-    support::Status = 0;
-    if (which >= 2 && which <= files.UBound())
+    if (const int16_t which = members.find(path))
         return which;  // listed twice: the set holds it once
-    // A pipe or device would never end reading: refused as a file that cannot be opened.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_directory(status))
-        return 0;
     std::vector<std::string> check = {std::string(), path};
     engine::ValidateVBSourceFile(check, false);
     if (check[1].empty())
         return 0;
     files.yFile.push_back(path);
+    members.add(path, files.UBound());
     return files.UBound();
 }
 
@@ -156,7 +148,9 @@ bool ParseProjectFile(AppHost& host)
         return notProcessed(host, projectFile);
     }
 
-    // Step 3: every line, the last one included.
+    // Step 3: every line, the last one included. The members are entries 2 on.
+    engine::ProjectMemberResolver resolver(projectFile);
+    FileNameIndex known(files, 2);
     while (!file.atEnd() && project.ProjectLines.size() <= MaxProjectLines) {
         engine::ProjectLine line = engine::ClassifyProjectLine(file.readLine());
         if (project.ProjectLines.size() == 1)
@@ -169,7 +163,7 @@ bool ParseProjectFile(AppHost& host)
             addItem(window, widths, ProjectList::CustomControls, line.Text, 0);
             break;
         case engine::ProjectLineKind::CodeForm:
-            if (const int16_t which = acceptMember(engine::ResolveProjectMember(projectFile, line.Member))) {
+            if (const int16_t which = acceptMember(resolver.resolve(line.Member), known)) {
                 addItem(window, widths, ProjectList::CodeFormFiles, line.Member, which);
             } else {
                 ++refused;
@@ -181,7 +175,7 @@ bool ParseProjectFile(AppHost& host)
             if (group) {
                 addItem(window, widths, ProjectList::MiscOther, line.Text, 0);
                 for (const std::string& member : groupProjectMembers(projectFile, line.Member)) {
-                    if (const int16_t which = acceptMember(member))
+                    if (const int16_t which = acceptMember(member, known))
                         addItem(window, widths, ProjectList::CodeFormFiles, member, which);
                     else
                         ++refused;

@@ -5,12 +5,12 @@
 #include "engine/analysis.h"
 #include "engine/state.h"
 #include "engine/store.h"
+#include "platform/ascii.h"
 #include "support/logging.h"
 #include "support/messages.h"
 #include "support/status.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lumbra::documents {
 
@@ -52,13 +52,6 @@ void expandTabs(SourceStore& store, int32_t record)
     space = std::move(expanded);
 }
 
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The statement that begins in record r; null when none does.
 const engine::Statement* statementOf(const SourceStore& store, int32_t r)
 {
@@ -88,7 +81,7 @@ std::string entryNameOfUnit(const SourceStore& store, int32_t firstNew)
         if (statement == nullptr || statement->Verb == 0)
             return {};
         int32_t nameToken = statement->Verb + 1;
-        if (upperCased(store.Tokens[static_cast<size_t>(statement->Verb)].Text) == "PROPERTY")
+        if (platform::equalsIgnoringCase(store.Tokens[static_cast<size_t>(statement->Verb)].Text, "PROPERTY"))
             ++nameToken;
         if (nameToken > store.TokenCount)
             return {};

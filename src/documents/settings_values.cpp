@@ -1,5 +1,7 @@
 #include "documents/settings_values.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -109,7 +111,7 @@ uint32_t parseColor(const std::string& text)
         uint32_t value = 0;
         for (std::size_t at = first + 2; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]));
              ++at) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
+            const char c = platform::upperAscii(text[at]);
             value = (value << 4) | static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
         }
         return value;
@@ -122,10 +124,7 @@ std::string packExtensions(const std::vector<std::string>& words)
 {
     std::string packed;
     for (const std::string& word : words) {
-        std::string three = (word + "  ").substr(0, 3);
-        std::transform(three.begin(), three.end(), three.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        packed += three;
+        packed += platform::upperAscii((word + "  ").substr(0, 3));
     }
     return packed;
 }

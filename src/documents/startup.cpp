@@ -132,8 +132,7 @@ std::string CommandLineFileProblem(const std::string& name)
 
 std::string MainWindowCaption(const std::string& fileName)
 {
-    const std::size_t cut = fileName.find_last_of("\\/");
-    return std::string(ApplicationTitle) + " - " + (cut == std::string::npos ? fileName : fileName.substr(cut + 1));
+    return std::string(ApplicationTitle) + " - " + FileNameOnly(fileName);
 }
 
 namespace {
@@ -285,17 +284,13 @@ int ProcessCommandLine(AppHost& host)
         support::Status = 0;
         files.clear();
         files.yFile.push_back(commandLineFullName(word));
-        const std::size_t dot = word.find_last_of('.');
-        const std::size_t slash = word.find_last_of('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            files.ProjectOpen = IsProjectFileName(word);
-            if (files.ProjectOpen) {
-                Project().RefusedFiles = 0;
-                host.parseProjectFile();
-                // Members that cannot be printed fail the run, as missing names do.
-                if (files.UBound() == 0 || Project().RefusedFiles > 0)
-                    allPrinted = false;
-            }
+        files.ProjectOpen = IsProjectFileName(word);
+        if (files.ProjectOpen) {
+            Project().RefusedFiles = 0;
+            host.parseProjectFile();
+            // Members that cannot be printed fail the run, as missing names do.
+            if (files.UBound() == 0 || Project().RefusedFiles > 0)
+                allPrinted = false;
         }
         for (int16_t J = 1; J <= files.UBound(); ++J) {
             host.showPrintStatus("Reading...");

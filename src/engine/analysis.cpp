@@ -3,6 +3,7 @@
 #include "engine/keywords.h"
 #include "engine/readerdetail.h"
 #include "engine/state.h"
+#include "platform/ascii.h"
 #include "support/logging.h"
 #include "support/messages.h"
 #include "support/status.h"
@@ -11,24 +12,12 @@ namespace lumbra::engine {
 
 namespace {
 
-bool equalsUpper(std::string_view text, std::string_view upperWord)
-{
-    if (text.size() != upperWord.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperWord[i])
-            return false;
-    }
-    return true;
-}
+using platform::equalsIgnoringCase;
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> words)
 {
     for (std::string_view word : words) {
-        if (equalsUpper(text, word))
+        if (equalsIgnoringCase(text, word))
             return true;
     }
     return false;
@@ -84,7 +73,7 @@ void markIfNumber(SourceStore& store, int32_t index)
 int32_t findWord(const SourceStore& store, int32_t from, int32_t to, std::string_view word)
 {
     for (int32_t k = from; k <= to; ++k) {
-        if (equalsUpper(tokenAt(store, k).Text, word))
+        if (equalsIgnoringCase(tokenAt(store, k).Text, word))
             return k;
     }
     return 0;
@@ -94,7 +83,7 @@ int32_t findWord(const SourceStore& store, int32_t from, int32_t to, std::string
 int32_t markBranchTarget(SourceStore& store, int32_t keyword, int32_t last)
 {
     int32_t target = keyword + 1;
-    if (target < last && equalsUpper(tokenAt(store, target).Text, "GOTO"))
+    if (target < last && equalsIgnoringCase(tokenAt(store, target).Text, "GOTO"))
         ++target;
     markIfNumber(store, target);
     return target;
@@ -102,7 +91,7 @@ int32_t markBranchTarget(SourceStore& store, int32_t keyword, int32_t last)
 
 void scanIf(SourceStore& store, int32_t t, int32_t ls)
 {
-    if (ls == 0 || equalsUpper(tokenAt(store, ls).Text, "THEN"))
+    if (ls == 0 || equalsIgnoringCase(tokenAt(store, ls).Text, "THEN"))
         return;
     const int32_t then = findWord(store, t, ls, "THEN");
     if (then == 0 || then >= ls)
@@ -116,14 +105,14 @@ void scanIf(SourceStore& store, int32_t t, int32_t ls)
 
 void scanOn(SourceStore& store, int32_t t, int32_t ls)
 {
-    if (t + 1 <= ls && equalsUpper(tokenAt(store, t).Text, "ERROR") && equalsUpper(tokenAt(store, t + 1).Text, "GOTO")) {
+    if (t + 1 <= ls && equalsIgnoringCase(tokenAt(store, t).Text, "ERROR") && equalsIgnoringCase(tokenAt(store, t + 1).Text, "GOTO")) {
         if (t + 2 <= ls)
             markLabel(store, t + 2);
         return;
     }
     for (int32_t k = t; k <= ls; ++k) {
         const std::string& text = tokenAt(store, k).Text;
-        if (equalsUpper(text, "GOSUB") || equalsUpper(text, "GOTO")) {
+        if (equalsIgnoringCase(text, "GOSUB") || equalsIgnoringCase(text, "GOTO")) {
             for (int32_t m = k + 1; m <= ls; ++m) {
                 if (tokenAt(store, m).Text != ",")
                     markLabel(store, m);
@@ -153,7 +142,7 @@ void applyVerb(SourceStore& store, Statement& st, const KeyWord& v)
         if (word == "BEGIN" || word == "BEGINPROPERTY")
             opens = inForm;
         else if (word == "IF")
-            opens = st.LastSignificant != 0 && equalsUpper(lastText, "THEN");
+            opens = st.LastSignificant != 0 && equalsIgnoringCase(lastText, "THEN");
         if (opens)
             st.Flags |= StatementFlags::Indent;
     }
@@ -245,7 +234,7 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
         const std::string_view word = verbWord(store, st);
         // VERSION 2.00 heads a form's definition, VERSION 1.0 CLASS a class module's header.
         const bool version = word == "VERSION" && (last == first + 1 || (last == first + 2 &&
-                                                                          equalsUpper(tokenAt(store, last).Text, "CLASS")));
+                                                                          equalsIgnoringCase(tokenAt(store, last).Text, "CLASS")));
         file.InFormDefinition = word == "BEGIN" || version;
     }
     // In the later language the form's definition ends at its first Attribute
@@ -277,7 +266,7 @@ void ScanForLabelReferences(int16_t keyWordIndex, const Statement& statement, So
     } else if (word == "ON") {
         scanOn(store, t, ls);
     } else if (word == "RESUME") {
-        if (t <= ls && t <= store.TokenCount && !equalsUpper(tokenAt(store, t).Text, "NEXT"))
+        if (t <= ls && t <= store.TokenCount && !equalsIgnoringCase(tokenAt(store, t).Text, "NEXT"))
             markLabel(store, t);
     }
 }
@@ -390,7 +379,7 @@ Directive directiveOf(const SourceStore& store, const Statement& st, std::string
         return Directive::If;
     if (verb == "ELSE" || verb == "ELSEIF")
         return Directive::Else;
-    if (verb == "END" && st.Verb < st.LastToken && equalsUpper(tokenAt(store, st.Verb + 1).Text, "IF"))
+    if (verb == "END" && st.Verb < st.LastToken && equalsIgnoringCase(tokenAt(store, st.Verb + 1).Text, "IF"))
         return Directive::EndIf;
     return Directive::None;
 }
@@ -398,7 +387,7 @@ Directive directiveOf(const SourceStore& store, const Statement& st, std::string
 // True for End Select.
 bool endsSelect(const SourceStore& store, const Statement& st, std::string_view verb)
 {
-    return verb == "END" && st.Verb < st.LastToken && equalsUpper(tokenAt(store, st.Verb + 1).Text, "SELECT");
+    return verb == "END" && st.Verb < st.LastToken && equalsIgnoringCase(tokenAt(store, st.Verb + 1).Text, "SELECT");
 }
 
 // A directive that moves no level: at column 0 (Directives=Column0), or the

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "engine/dialect.h"
 #include "engine/state.h"
+#include "platform/ascii.h"
 #include "platform/services.h"
 #include "support/logging.h"
 #include "support/messages.h"
@@ -28,19 +29,6 @@ constexpr const char* KeyWordFileName = "BASICLAN.KEY";
 constexpr std::string_view ClassCodes = "-CEMDBOPVX";
 // Words up to this length are upper-cased on the stack.
 constexpr size_t LongestKeyWord = 64;
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperText(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = upper(c);
-    return result;
-}
 
 // FNV-1a over the (upper-case) bytes.
 size_t hashWord(std::string_view word)
@@ -180,9 +168,9 @@ void BabLoadKeyWords(const std::string& fileName)
     int32_t count = 0;
     while (!items.atEnd()) {
         KeyWord entry;
-        entry.KeyWord = upperText(items.next());
+        entry.KeyWord = platform::upperAscii(items.next());
         entry.Dialect = items.next();
-        const std::string flags = upperText(items.next()) + "------";
+        const std::string flags = platform::upperAscii(items.next()) + "------";
         ++count;
         if (count > MaxTokens)
             invalidEntry(fileName, "File sequence", count, entry.KeyWord);
@@ -295,10 +283,10 @@ int16_t SearchForKeyWord(std::string_view word)
     std::string_view w;
     if (word.size() <= LongestKeyWord) {
         for (size_t i = 0; i < word.size(); ++i)
-            buffer[i] = upper(word[i]);
+            buffer[i] = platform::upperAscii(word[i]);
         w = std::string_view(buffer, word.size());
     } else {
-        longWord = upperText(word);
+        longWord = platform::upperAscii(word);
         w = longWord;
     }
     const size_t mask = Bab.KeyWordSlots.size() - 1;

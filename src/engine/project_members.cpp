@@ -1,6 +1,7 @@
 #include "engine/project_members.h"
 
 #include "engine/sourcefile.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,22 +12,7 @@ namespace lumbra::engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    return text;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+using platform::trimmed;
 
 std::string unquoted(std::string_view name)
 {
@@ -42,25 +28,7 @@ std::string extensionOf(std::string_view name)
     const size_t slash = name.find_last_of("/\\");
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const size_t dot = last.find_last_of('.');
-    return dot == std::string_view::npos ? std::string() : upper(std::string(last.substr(dot)));
-}
-
-// The entry of folder called part: the exact spelling when it exists, else the
-// first (by name) whose name matches without regard to case, else folder / part.
-fs::path findInFolder(const fs::path& folder, const fs::path& part)
-{
-    fs::path exact = folder / part;
-    std::error_code ec;
-    if (fs::exists(exact, ec) || part == "." || part == "..")
-        return exact;
-    const std::string wanted = upper(part.string());
-    fs::path found;
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        const fs::path name = entry.path().filename();
-        if (upper(name.string()) == wanted && (found.empty() || name < found))
-            found = name;
-    }
-    return found.empty() ? exact : folder / found;
+    return dot == std::string_view::npos ? std::string() : platform::upperAscii(last.substr(dot));
 }
 
 constexpr std::string_view MemberKeys[] = {"FORM",         "MODULE",   "CLASS",       "USERCONTROL",
@@ -102,8 +70,11 @@ std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& l
     linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, IsProjectGroupName(projectFile));
     std::vector<std::string> members;
     members.reserve(found.size());
-    for (const auto& [project, line] : found)
-        members.push_back(ResolveProjectMember(project, line.Member));
+    std::map<std::string, ProjectMemberResolver> resolvers;  // one for each project of a group
+    for (const auto& [project, line] : found) {
+        ProjectMemberResolver& resolver = resolvers.try_emplace(project, project).first->second;
+        members.push_back(resolver.resolve(line.Member));
+    }
     return members;
 }
 
@@ -117,7 +88,7 @@ ProjectLine ClassifyProjectLine(std::string_view line)
     const size_t equals = text.find('=');
     if (equals != std::string_view::npos) {
         const std::string written(trimmed(text.substr(0, equals)));
-        const std::string key = upper(written);
+        const std::string key = platform::upperAscii(written);
         const bool member = listed(key, MemberKeys);
         if (!member && !listed(key, NotSourceKeys) && !listed(key, ProjectKeys))
             return result;
@@ -146,21 +117,50 @@ ProjectLine ClassifyProjectLine(std::string_view line)
 
 std::string ResolveProjectMember(const std::string& projectFile, const std::string& name)
 {
+    return ProjectMemberResolver(projectFile).resolve(name);
+}
+
+ProjectMemberResolver::ProjectMemberResolver(const std::string& projectFile)
+    : m_folder(fs::path(projectFile).parent_path())
+{
+}
+
+fs::path ProjectMemberResolver::findInFolder(const fs::path& folder, const fs::path& part)
+{
+    fs::path exact = folder / part;
+    std::error_code ec;
+    if (fs::exists(exact, ec) || part == "." || part == "..")
+        return exact;
+    auto [read, isNew] = m_entries.try_emplace(folder);
+    std::map<std::string, fs::path>& names = read->second;
+    if (isNew) {
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+            fs::path name = entry.path().filename();
+            auto [at, added] = names.try_emplace(platform::upperAscii(name.string()), name);
+            if (!added && name < at->second)
+                at->second = std::move(name);
+        }
+    }
+    const auto found = names.find(platform::upperAscii(part.string()));
+    return found == names.end() ? exact : folder / found->second;
+}
+
+std::string ProjectMemberResolver::resolve(const std::string& name)
+{
     std::string written = name;
     std::replace(written.begin(), written.end(), '\\', '/');
-    const fs::path folder = fs::path(projectFile).parent_path();
     const bool drive = written.size() > 2 && written[1] == ':' && written[2] == '/';
     std::error_code ec;
     fs::path result;
     if (!drive) {
         const fs::path path(written);
-        result = path.is_absolute() ? fs::path("/") : folder;
+        result = path.is_absolute() ? fs::path("/") : m_folder;
         for (const auto& part : path.relative_path())
             result = findInFolder(result, part);
         if (fs::exists(result, ec))
             return result.string();
     }
-    const fs::path beside = findInFolder(folder, fs::path(written).filename());
+    const fs::path beside = findInFolder(m_folder, fs::path(written).filename());
     return (drive || fs::exists(beside, ec) ? beside : result).string();
 }
 
@@ -179,7 +179,7 @@ std::vector<std::string> ProjectMemberFiles(const std::string& projectFile)
 bool StartsLaterProject(std::string_view firstLine)
 {
     const std::string_view text = trimmed(firstLine);
-    return text.size() > 4 && upper(std::string(text.substr(0, 4))) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
+    return text.size() > 4 && platform::upperAscii(text.substr(0, 4)) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
 }
 
 bool IsLaterLanguageProject(const std::string& projectFile)
@@ -196,7 +196,7 @@ bool IsLaterLanguageProject(const std::string& projectFile)
 
 bool IsProjectGroupName(const std::string& path)
 {
-    return upper(fs::path(path).extension().string()) == ".VBG";
+    return platform::upperAscii(fs::path(path).extension().string()) == ".VBG";
 }
 
 std::vector<std::string> SkippedProjectMembers(const std::string& projectFile)

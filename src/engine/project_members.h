@@ -15,6 +15,8 @@
 // file's own folder, whatever the current folder of the process.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,24 @@ ProjectLine ClassifyProjectLine(std::string_view line);
 // from) falls back to the file of that name beside the project. A file that
 // cannot be found keeps the path the name gives.
 std::string ResolveProjectMember(const std::string& projectFile, const std::string& name);
+
+// ResolveProjectMember for every member of one project: a folder is read at
+// most once, when a name in it first needs matching without regard to case,
+// so a project of many members (missing ones too) is resolved in linear time.
+class ProjectMemberResolver {
+public:
+    explicit ProjectMemberResolver(const std::string& projectFile);
+    std::string resolve(const std::string& name);
+
+private:
+    // The entry of folder called part: the exact spelling when it exists, else
+    // the first (by name) that matches without regard to case, else folder / part.
+    std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::filesystem::path& part);
+
+    std::filesystem::path m_folder;  // the project file's folder
+    // Per folder read: each upper-cased name and the first entry (by name) that has it.
+    std::map<std::filesystem::path, std::map<std::string, std::filesystem::path>> m_entries;
+};
 
 // The resolved paths of the code and form files of a project, in its order,
 // from the project file's bytes; nothing is checked beyond the name. For a

@@ -5,6 +5,7 @@
 #include "engine/store.h"
 
 #include <string>
+#include <utility>
 
 namespace lumbra::engine {
 
@@ -27,7 +28,7 @@ inline void resetToken(Token& token)
     token.LeadingSpace.clear();
 }
 
-// Moves `from` into the empty `to`, leaving `from` empty with `to`'s buffers.
+// Moves `from` into the empty `to`, leaving `from` empty.
 inline void takeToken(Token& to, Token& from)
 {
     to.Class = from.Class;
@@ -35,8 +36,11 @@ inline void takeToken(Token& to, Token& from)
     to.Continued = from.Continued;
     to.IsKeyWord = from.IsKeyWord;
     to.pKeyWord = from.pKeyWord;
-    to.Text.swap(from.Text);
-    to.LeadingSpace.swap(from.LeadingSpace);
+    // Moved, not swapped: a swap of two short strings copies through a third.
+    to.Text = std::move(from.Text);
+    to.LeadingSpace = std::move(from.LeadingSpace);
+    from.Text.clear();
+    from.LeadingSpace.clear();
     from.Class = 0;
     from.Detail = 0;
     from.Continued = 0;

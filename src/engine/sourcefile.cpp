@@ -1,5 +1,6 @@
 #include "engine/sourcefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,9 @@ namespace lumbra::engine {
 namespace {
 
 constexpr size_t ReadPiece = size_t{64} * 1024;
+// Room made at opening for a regular file's bytes, so that they are read in
+// one piece and never moved; a larger file grows piece by piece from there.
+constexpr size_t LargestReservation = size_t{8} * 1024 * 1024;
 
 LineEnding endingAt(const std::string& bytes, size_t pos)
 {
@@ -23,12 +27,22 @@ LineEnding endingAt(const std::string& bytes, size_t pos)
     return bytes[pos] == '\n' ? LineEnding::Lf : LineEnding::None;
 }
 
-// The first CR or LF at or after pos; npos when none.
+// The first CR or LF at or after pos; npos when none. Searched with memchr a
+// window at a time, so that a file without one of the two is not searched to
+// its end for every line.
 size_t findLineEnd(const std::string& bytes, size_t pos)
 {
-    for (; pos < bytes.size(); ++pos) {
-        if (bytes[pos] == '\r' || bytes[pos] == '\n')
-            return pos;
+    constexpr size_t Window = 256;
+    const char* data = bytes.data();
+    while (pos < bytes.size()) {
+        const size_t size = std::min(Window, bytes.size() - pos);
+        const auto* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size));
+        const size_t limit = lf != nullptr ? static_cast<size_t>(lf - data) - pos : size;
+        if (const auto* cr = static_cast<const char*>(std::memchr(data + pos, '\r', limit)))
+            return static_cast<size_t>(cr - data);
+        if (lf != nullptr)
+            return static_cast<size_t>(lf - data);
+        pos += size;
     }
     return std::string::npos;
 }
@@ -125,6 +139,8 @@ SourceFile SourceFile::open(const std::string& path)
     file.m_name = path;
     file.m_fd = fd;
     file.m_size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // One byte more than the size, for the read that finds the end.
+    file.m_bytes.reserve(std::min(file.m_size, LargestReservation) + 1);
     file.lookAhead();
     if (file.m_error != 0)
         file.throwReadError();
@@ -150,10 +166,14 @@ bool SourceFile::readMore()
     if (m_fd < 0)
         return false;
     const size_t before = m_bytes.size();
-    m_bytes.resize(before + ReadPiece);
+    // The room reserved at opening is filled first, and the read that finds
+    // the end takes what is left of it: the bytes are never moved to grow.
+    const size_t room = m_bytes.capacity() - before;
+    const size_t piece = m_size > 0 && before >= m_size && room > 0 ? room : std::max(ReadPiece, room);
+    m_bytes.resize(before + piece);
     ssize_t got = 0;
     do
-        got = ::read(m_fd, m_bytes.data() + before, ReadPiece);
+        got = ::read(m_fd, m_bytes.data() + before, piece);
     while (got < 0 && errno == EINTR);
     m_bytes.resize(before + (got > 0 ? static_cast<size_t>(got) : 0));
     if (got > 0)
@@ -221,6 +241,14 @@ std::string_view SourceFile::readLine(size_t maxLength)
     m_position = end + (ending == LineEnding::CrLf ? 2 : ending == LineEnding::None ? 0 : 1);
     lookAhead();
     return std::string_view(m_bytes).substr(start, end - start);
+}
+
+void SourceFile::readToEnd()
+{
+    while (readMore()) {
+    }
+    if (m_error != 0)
+        throwReadError();
 }
 
 LineEnding SourceFile::firstLineEnding() const

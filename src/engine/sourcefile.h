@@ -63,6 +63,9 @@ public:
     std::string_view readLine(size_t maxLength = NoLimit);
     // Back to the first record, without reading the source again.
     void rewind() { m_position = 0; }
+    // Reads the rest of the source, so that bytes() holds all of it; the
+    // position stays. Throws SourceFileError (57) when the source cannot be read.
+    void readToEnd();
 
     // The ending of the first line (None for an empty file or a single line without one).
     LineEnding firstLineEnding() const;

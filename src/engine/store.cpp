@@ -45,25 +45,14 @@ void BabInitFile(SourceStore& store, const std::string& dialect)
     const size_t filled = std::min(store.Tokens.size(), static_cast<size_t>(std::max<int32_t>(store.TokenCount, 0)) + 2);
     for (size_t t = 0; t < filled; ++t)
         store.Tokens[t] = Token{};
+    // Room for the most tokens a file holds first, so that neither the empty
+    // tokens made now nor growing later moves a token.
+    store.Tokens.reserve(MaxTokens + 2);
     store.Tokens.resize(TokenGrowth + 1);
     store.RecordCount = 0;
     store.StatementCount = 0;
     store.TokenCount = 0;
-    // Growing then never moves the tokens already read.
-    store.Tokens.reserve(MaxTokens + 2);
     Bab.File = FileAnalysis{};
-}
-
-void BabInitRecord(Record& record)
-{
-    requireInit();
-    record = Record{};
-}
-
-void BabInitStatement(Statement& statement)
-{
-    requireInit();
-    statement = Statement{};
 }
 
 void BabInitToken(Token& token)

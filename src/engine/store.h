@@ -111,8 +111,6 @@ struct SourceStore {
 // dialect's keyword table.
 void BabInitFile(SourceStore& store, const std::string& dialect);
 
-void BabInitRecord(Record& record);
-void BabInitStatement(Statement& statement);
 void BabInitToken(Token& token);
 // Reset elements first..last; a bad range fails with StatusInvalidArgument,
 // Reason 23, and resets nothing.

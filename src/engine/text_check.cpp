@@ -2,18 +2,17 @@
 
 #include "engine/project_members.h"
 #include "engine/text_mode.h"
+#include "platform/safe_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
-#include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lumbra::engine {
 namespace {
@@ -49,12 +48,45 @@ bool sameWithoutBlanks(const std::string& a, const std::string& b)
     }
 }
 
+// Where bytes stop being text: the first NUL byte, or the first control
+// byte that text does not hold (tab, line ends and form feed it does, and the
+// Ctrl+Z that old editors put at the end of a file); npos for text. Code
+// page 932 and Windows-1252 use every byte from 0x80 up, so those count as text.
+size_t firstBinaryByte(std::string_view bytes)
+{
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c >= 0x20 && c != 0x7f)
+            continue;
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\f')
+            continue;
+        if (c == 0x1a && bytes.find_first_not_of('\x1a', at) == std::string_view::npos)
+            continue;
+        return at;
+    }
+    return std::string_view::npos;
+}
+
 std::optional<Reindented> reindentWhole(const std::string& path, const std::string& dialectChoice, std::ostream& err,
                                         bool laterProject)
 {
     std::optional<SourceFile> file = OpenTextSource(path, err);
     if (!file)
         return std::nullopt;
+    // The whole file decides, before anything is read as lines or written:
+    // binary data past the first line is as much binary as on it.
+    try {
+        file->readToEnd();
+    } catch (const SourceFileError& e) {
+        err << "lmbr: " << path << ": " << e.text << ": " << e.reason << '\n';
+        return std::nullopt;
+    }
+    if (const size_t at = firstBinaryByte(file->bytes()); at != std::string_view::npos) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(file->bytes()[at]));
+        err << "lmbr: " << path << ": binary data (byte " << byte << " at offset " << at << "), left as it is\n";
+        return std::nullopt;
+    }
     // A binary file is refused even in a forced dialect: its bytes are not lines to re-indent.
     std::string dialect = TextDialect(*file, "", laterProject);
     if (!dialect.empty() && !dialectChoice.empty())
@@ -95,9 +127,10 @@ void checkSource(const std::string& path, const std::string& dialectChoice, Text
     if (mode == TextCheckMode::Check) {
         err << "lmbr: " << path << ": would be re-indented\n";
         tally.Changed = true;
-    } else if (ReplaceFileText(path, result->text, err)) {
+    } else if (std::string problem; platform::replaceFileAtomically(path, result->text, &problem)) {
         tally.Changed = true;
     } else {
+        err << "lmbr: " << path << ": not rewritten: " << problem << '\n';
         tally.Failed = true;
     }
 }
@@ -125,28 +158,12 @@ void checkFile(const std::string& path, const std::string& dialectChoice, TextCh
             tally.Failed = true;
             continue;
         }
+        if (IsProjectFileName(member) || std::filesystem::equivalent(member, path, ec)) {
+            err << "lmbr: " << path << ": member " << member << " is a project file, left as it is\n";
+            continue;
+        }
         checkSource(member, dialectChoice, mode, tally, err, later);
     }
-}
-
-// Writes all of text to fd; false with errno set when a write failed.
-bool writeAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    size_t size = text.size();
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -169,48 +186,6 @@ int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally)
     if (tally.Failed)
         return CheckFailed;
     return tally.Changed ? CheckFoundChanges : 0;
-}
-
-bool ReplaceFileText(const std::string& path, const std::string& text, std::ostream& err)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Through a symbolic link the file it names is replaced, not the link.
-    const fs::path target = fs::is_symlink(path, ec) ? fs::canonical(path, ec) : fs::path(path);
-    struct stat info {};
-    if (ec || ::stat(target.c_str(), &info) != 0) {
-        err << "lmbr: " << path << ": not rewritten: " << (ec ? ec.message() : std::strerror(errno)) << '\n';
-        return false;
-    }
-    // A file without write permission is one the user keeps from being changed
-    // (a source-control checkout marks files so): it is left as it is.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
-        err << "lmbr: " << path << ": not rewritten: the file is read-only\n";
-        return false;
-    }
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".lmbr-XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        err << "lmbr: " << path << ": not rewritten: no temporary file beside it: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    // The owner is kept where the system lets us (as the superuser); the mode always.
-    [[maybe_unused]] const int owned = ::fchown(fd, info.st_uid, info.st_gid);
-    bool ok = writeAll(fd, text) && ::fchmod(fd, info.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        err << "lmbr: " << path << ": not rewritten: " << std::strerror(error) << '\n';
-    }
-    return ok;
 }
 
 }  // namespace lumbra::engine

@@ -198,7 +198,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
             support::StbExtractString(text, piece, DelimiterSet2);
         }
         Token& token = scratch[static_cast<size_t>(count)];
-        token.Text.swap(piece.Piece);  // the piece's text is not needed again
+        token.Text = std::move(piece.Piece);  // the piece's text is not needed again
         if (!piece.WhiteSpaceOnLeft.empty())
             token.LeadingSpace += piece.WhiteSpaceOnLeft;
         const char d = piece.Delim.empty() ? '\0' : piece.Delim[0];

@@ -4,10 +4,13 @@
 #include "engine/sourcefile.h"
 #include "engine/store.h"
 #include "engine/state.h"
+#include "platform/ascii.h"
 #include "support/logging.h"
 #include "support/messages.h"
 #include "support/status.h"
 #include "support/strings.h"
+
+#include <array>
 
 
 namespace lumbra::engine {
@@ -15,33 +18,10 @@ namespace lumbra::engine {
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using platform::trimmed;
 using support::LineBreak;
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string upperText(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
 
 bool isRetryable(int number)
 {
@@ -112,7 +92,7 @@ bool isSourceWord(const std::string& word)
 std::string dialectOf(const std::string& first, const std::vector<std::string>& words)
 {
     const size_t count = words.size() - 1;
-    if (first == "ATTRIBUTE" && count == 4 && upperText(words[2]) == "VB_NAME" && words[3] == "=")
+    if (first == "ATTRIBUTE" && count == 4 && platform::upperAscii(words[2]) == "VB_NAME" && words[3] == "=")
         return "4";
     if (first == "VERSION" && count == 2) {
         if (words[2] == "2.00")
@@ -122,69 +102,76 @@ std::string dialectOf(const std::string& first, const std::vector<std::string>& 
         if (words[2] == "5.00")
             return "6";
     }
-    if (first == "VERSION" && count == 3 && upperText(words[3]) == "CLASS")
+    if (first == "VERSION" && count == 3 && platform::upperAscii(words[3]) == "CLASS")
         return "4";
     return "?";
 }
 
-// The upper-cased words of a line's code: up to a comment, string literals
-// left out, words being runs of letters, digits, "_" and "#".
-std::vector<std::string> codeWords(std::string_view line)
+// The words of a line's code, as views into the line: up to a comment,
+// string literals left out, words being runs of letters, digits, "_" and "#".
+// Made afresh in `words` (its room kept from line to line); compared without
+// regard to case.
+void codeWords(std::string_view line, std::vector<std::string_view>& words)
 {
-    std::vector<std::string> words;
-    std::string word;
+    static constexpr auto WordChars = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                             (c >= '0' && c <= '9') || c == '_' || c == '#';
+        return table;
+    }();
+    words.clear();
     bool quoted = false;
-    for (char c : line) {
+    size_t start = std::string_view::npos;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
         if (quoted) {
             quoted = c != '"';
             continue;
         }
-        const bool wordChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '_' || c == '#';
-        if (wordChar) {
-            word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (WordChars[static_cast<unsigned char>(c)]) {
+            if (start == std::string_view::npos)
+                start = at;
             continue;
         }
-        if (!word.empty())
-            words.push_back(std::move(word));
-        word.clear();
+        if (start != std::string_view::npos)
+            words.push_back(line.substr(start, at - start));
+        start = std::string_view::npos;
         if (c == '\'')
-            return words;
+            return;
         quoted = c == '"';
     }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    if (!words.empty() && words[0] == "REM")
+    if (start != std::string_view::npos)
+        words.push_back(line.substr(start));
+    if (!words.empty() && platform::equalsIgnoringCase(words[0], "REM"))
         words.clear();
-    return words;
 }
 
-bool oneOf(const std::string& word, std::initializer_list<std::string_view> list)
+bool oneOf(std::string_view word, std::initializer_list<std::string_view> list)
 {
     for (std::string_view w : list) {
-        if (word == w)
+        if (platform::equalsIgnoringCase(word, w))
             return true;
     }
     return false;
 }
 
-// True when a line holds what only the later language (VB5, VB6, VBA) has.
-// inClassHeader: between the BEGIN and END of a class module's header.
-bool laterLanguageLine(std::string_view line, bool inClassHeader)
+// True when a line's code words hold what only the later language (VB5, VB6,
+// VBA) has. inClassHeader: between the BEGIN and END of a class module's header.
+bool laterLanguageLine(const std::vector<std::string_view>& words, bool inClassHeader)
 {
-    const std::vector<std::string> words = codeWords(line);
     if (words.empty())
         return false;
     if (inClassHeader && oneOf(words[0], {"PERSISTABLE", "MTSTRANSACTIONMODE"}))
         return true;
-    if (words[0] == "ATTRIBUTE" && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
+    if (oneOf(words[0], {"ATTRIBUTE"}) && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
         return true;
-    if (words[0] == "#IF" && words.size() >= 2 && words[1] == "VBA7")
+    if (oneOf(words[0], {"#IF"}) && words.size() >= 2 && oneOf(words[1], {"VBA7"}))
         return true;
     const size_t head = oneOf(words[0], {"PUBLIC", "PRIVATE"}) && words.size() >= 2 ? 1 : 0;
     if (oneOf(words[head], {"ENUM", "FRIEND", "IMPLEMENTS"}))
         return true;
-    for (const std::string& word : words) {
+    for (const std::string_view word : words) {
         if (oneOf(word, {"PTRSAFE", "LONGPTR"}))
             return true;
     }
@@ -197,17 +184,18 @@ bool laterLanguageFile(SourceFile& file, const std::string& first)
 {
     bool inClassHeader = false;
     bool classFile = first == "VERSION";
+    std::vector<std::string_view> words;
     while (!file.atEnd()) {
         const std::string_view line = file.readLine(static_cast<size_t>(MaxRecordLength));
-        const std::vector<std::string> words = codeWords(line);
-        if (classFile && !words.empty() && words[0] == "BEGIN") {
+        codeWords(line, words);
+        if (classFile && !words.empty() && oneOf(words[0], {"BEGIN"})) {
             inClassHeader = true;
             classFile = false;
             continue;
         }
-        if (inClassHeader && !words.empty() && words[0] == "END")
+        if (inClassHeader && !words.empty() && oneOf(words[0], {"END"}))
             inClassHeader = false;
-        if (laterLanguageLine(line, inClassHeader))
+        if (laterLanguageLine(words, inClassHeader))
             return true;
     }
     return false;
@@ -223,7 +211,7 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
     std::string_view line;
     while (!file.atEnd()) {
         line = file.readLine(static_cast<size_t>(MaxRecordLength));
-        if (!trimmed(line).empty())
+        if (!trimmed(line, " \t\r\n").empty())
             break;
     }
     if (static_cast<int32_t>(line.size()) > MaxRecordLength || line.find('\0') != std::string_view::npos ||
@@ -232,8 +220,8 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
         return;
     }
     std::vector<std::string> words;
-    support::StbExtractAllWords(trimmed(line), words);
-    const std::string first = upperText(words[1]);
+    support::StbExtractAllWords(trimmed(line, " \t\r\n"), words);
+    const std::string first = platform::upperAscii(words[1]);
     if (!first.empty() && first[0] == '\'') {
         // a comment: Basic source of no particular dialect
     } else if (first == "ATTRIBUTE" || first == "VERSION") {
@@ -265,7 +253,7 @@ void BabValidateFile(const std::string& fileName, std::string& dialect)
     support::TraceScope trace(support::Log.LogTracePackage, "BabValidateFile");
     if (!Bab.Initialized)
         support::RaiseStatus(support::StatusNotInitialized);
-    if (trimmed(fileName).empty())
+    if (trimmed(fileName, " \t\r\n").empty())
         support::RaiseStatus(support::StatusInvalidArgument, 1);
     dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
     withRetry(fileName, [&] {
@@ -292,7 +280,7 @@ void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride)
     support::TraceScope trace(support::Log.LogTracePackage, "ValidateVBSourceFile");
     for (size_t i = 1; i < files.size(); ++i) {
         std::string& name = files[i];
-        if (trimmed(name).empty())
+        if (trimmed(name, " \t\r\n").empty())
             continue;
         std::string dialect;
         support::Status = 0;

@@ -250,7 +250,7 @@ void formatFileNameAndFileDate(std::string& Line, const std::string& full)
     Line.clear();
     if (!options.FileName)
         return;
-    std::string name = options.FullFileName ? full : full.substr(full.find_last_of("/\\") + 1);
+    std::string name = options.FullFileName ? full : documents::FileNameOnly(full);
     std::string date;
     struct stat info {};
     if (options.FileDate && ::stat(full.c_str(), &info) == 0)

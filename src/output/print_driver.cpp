@@ -253,7 +253,7 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
     support::TraceScope trace(support::Log.LogTraceApp, "PrintFile");
     const documents::FileSetShared& files = documents::FileSet();
     const std::string& fileName = files.yFile.at(static_cast<size_t>(files.CurrentFile));
-    BeginPrintDocument(fileName.substr(fileName.find_last_of("/\\") + 1));
+    BeginPrintDocument(fileName);
 
     // The whole-file walk marks the procedures it prints, for this document's
     // contents; the user's choice of procedures is put back afterwards, so that
@@ -291,13 +291,13 @@ void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFil
     EndPrintDocument();
 }
 
-void BeginPrintDocument(const std::string& name)
+void BeginPrintDocument(const std::string& fileName, const std::string& suffix)
 {
     printShared.PageNumber = 0;
     printShared.Failure.clear();
     Display().PrintingActive = true;
     documents::App().PrintTime = FormatTimeAmPm(static_cast<long long>(std::time(nullptr)));
-    MediumSurface(Print).setDocumentName(name);
+    MediumSurface(Print).setDocumentName(documents::FileNameOnly(fileName) + suffix);
 }
 
 void EndPrintDocument()

@@ -78,10 +78,11 @@ void ShowPrintStatus(const std::string& text);
 void PrintFile(PageArea& Area, bool ProcSelected, bool WantContents, bool AllFiles);
 
 // The frame of every printer document: the page count from 0, the display
-// idle, the print time, the document's name (a PDF's file name); and its end,
-// which throws a cancelled or failed document away, and a document of a file
-// that could not be read to its end too (a listing cut short is not written).
-void BeginPrintDocument(const std::string& name);
+// idle, the print time, the document's name (a PDF's file name: the name of
+// the file printed, without its folders, and suffix); and its end, which
+// throws a cancelled or failed document away, and a document of a file that
+// could not be read to its end too (a listing cut short is not written).
+void BeginPrintDocument(const std::string& fileName, const std::string& suffix = {});
 void EndPrintDocument();
 
 // The two walks of a source file.

@@ -1,7 +1,8 @@
 #include "platform/printer.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -57,8 +58,7 @@ std::string DefaultPrinterFontName(const std::vector<std::string>& fonts,
     const auto courier = [](const std::string& name) {
         if (name.size() < CourierPrefix.size())
             return false;
-        return std::equal(CourierPrefix.begin(), CourierPrefix.end(), name.begin(),
-                          [](char want, char have) { return want == std::toupper(static_cast<unsigned char>(have)); });
+        return equalsIgnoringCase(std::string_view(name).substr(0, CourierPrefix.size()), CourierPrefix);
     };
     std::string chosen;
     std::string spoilt;  // a Courier face that does not print cleanly, if nothing better is found

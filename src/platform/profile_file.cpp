@@ -1,5 +1,6 @@
 #include "platform/profile_file.h"
 
+#include "platform/ascii.h"
 #include "platform/safe_file.h"
 
 #include <algorithm>
@@ -17,39 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The section named by a "[name]" line; nothing for any other line.
 std::optional<std::string> sectionOf(const std::string& line)
 {
@@ -57,21 +25,21 @@ std::optional<std::string> sectionOf(const std::string& line)
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] != '[')
         return std::nullopt;
-    const std::string text = trimmed(line);
+    const std::string_view text = trimmed(line);
     const std::size_t close = text.find(']');
-    return trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return std::string(trimmed(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
 }
 
 // The key of a "key=value" line; nothing for comments and lines without "=".
 std::optional<std::string> keyOf(const std::string& line)
 {
-    const std::string text = trimmed(line);
+    const std::string_view text = trimmed(line);
     if (text.empty() || text.front() == ';' || text.front() == '[')
         return std::nullopt;
     const std::size_t equals = text.find('=');
-    if (equals == std::string::npos)
+    if (equals == std::string_view::npos)
         return std::nullopt;
-    return trimmed(text.substr(0, equals));
+    return std::string(trimmed(text.substr(0, equals)));
 }
 
 }  // namespace
@@ -119,7 +87,7 @@ ProfileText::ProfileText(const std::string& bytes)
 
 std::string ProfileText::sectionName(const std::string& section)
 {
-    std::string name = trimmed(section);
+    std::string name(trimmed(section));
     std::replace_if(name.begin(), name.end(), [](char c) { return c == ']' || c == '\r' || c == '\n'; }, '_');
     return name;
 }
@@ -129,7 +97,7 @@ std::size_t ProfileText::findSection(const std::string& section) const
     const std::string wanted = sectionName(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto name = sectionOf(m_lines[i]);
-        if (name && equalNoCase(*name, wanted))
+        if (name && equalsIgnoringCase(*name, wanted))
             return i;
     }
     return std::string::npos;
@@ -142,7 +110,7 @@ std::size_t ProfileText::findKey(const std::string& section, const std::string& 
         return std::string::npos;
     for (std::size_t i = header + 1; i < m_lines.size() && !sectionOf(m_lines[i]); ++i) {
         const auto name = keyOf(m_lines[i]);
-        if (name && equalNoCase(*name, key))
+        if (name && equalsIgnoringCase(*name, key))
             return i;
     }
     return std::string::npos;
@@ -154,7 +122,7 @@ std::optional<std::string> ProfileText::find(const std::string& section, const s
     if (at == std::string::npos)
         return std::nullopt;
     const std::string& line = m_lines[at];
-    return trimmed(line.substr(line.find('=') + 1));
+    return std::string(trimmed(std::string_view(line).substr(line.find('=') + 1)));
 }
 
 bool ProfileText::holds(const std::string& section, const std::string& key, const std::string& value) const
@@ -186,7 +154,7 @@ void ProfileText::set(const std::string& section, const std::string& key, const 
     std::size_t i = header + 1;
     for (; i < m_lines.size() && !sectionOf(m_lines[i]); ++i) {
         const auto name = keyOf(m_lines[i]);
-        if (name && equalNoCase(*name, key)) {
+        if (name && equalsIgnoringCase(*name, key)) {
             m_lines[i] = line;
             return;
         }

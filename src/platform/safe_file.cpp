@@ -24,21 +24,6 @@ std::string reasonOf(int error)
     return std::strerror(error);
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 // Rewrites the file in place: the room is reserved first, so that a full disk
 // fails before any old byte is overwritten.
 bool writeInPlace(const std::string& target, const std::string& bytes, const struct stat& old, std::string& problem)
@@ -58,7 +43,7 @@ bool writeInPlace(const std::string& target, const std::string& bytes, const str
             return false;
         }
     }
-    const bool written = writeAll(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (::close(fd) != 0 || !written) {
         problem = reasonOf(written ? errno : error);
@@ -68,6 +53,23 @@ bool writeInPlace(const std::string& target, const std::string& bytes, const str
 }
 
 }  // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = EIO;
+            return false;
+        }
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
 
 bool readRegularFile(const std::string& path, std::string& bytes, std::string& problem)
 {
@@ -259,7 +261,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
             ::fchmod(fd, 0666 & ~mask);
         }
 
-        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
         const int error = errno;
         const bool closed = ::close(fd) == 0;
         if (!written || !closed || ::rename(pattern.c_str(), target.c_str()) != 0) {

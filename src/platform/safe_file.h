@@ -3,12 +3,17 @@
 // the file-system half of ProfileFile.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lumbra::platform {
+
+// Writes all size bytes to fd, going on after a short write or an interrupted
+// one; false with errno set when a write failed (EIO when it wrote nothing).
+bool writeAll(int fd, const char* data, std::size_t size);
 
 // The bytes of the regular file at path (a link is followed); false with the
 // reason otherwise. A FIFO or device is never opened for reading, so it cannot

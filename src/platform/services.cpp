@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -27,9 +29,7 @@ ProgramInfo RunningProgram(int argc, char** argv)
     if (error || executable.empty())
         executable = fs::absolute(argc > 0 ? fs::path(argv[0]) : fs::path("lmbr"), error);
     ProgramInfo info;
-    info.name = executable.stem().string();
-    std::transform(info.name.begin(), info.name.end(), info.name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    info.name = upperAscii(executable.stem().string());
     info.directory = executable.parent_path().string();
     if (info.directory.empty() || info.directory.back() != '/')
         info.directory += '/';

@@ -2,6 +2,7 @@
 
 #include "print/cups_dest.h"
 #include "print/cups_library.h"
+#include "platform/ascii.h"
 #include "support/status.h"
 
 #include <cctype>
@@ -77,7 +78,7 @@ std::string mediaLabel(const std::string& keyword)
                         name.find_first_not_of("0123456789", letters) == std::string::npos;
     for (std::size_t i = 0; i < name.size(); ++i)
         if (series || i == 0)
-            name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+            name[i] = platform::upperAscii(name[i]);
     return name + " (" + dimensions + ")";
 }
 

@@ -42,12 +42,6 @@ bool fromCommandLine()
     return !platform::services().program.arguments.empty();
 }
 
-// On this system "\\" is part of a file's name: only "/" separates.
-std::string baseName(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 const std::string& currentFileName()
 {
     const documents::FileSetShared& files = documents::FileSet();
@@ -150,6 +144,9 @@ PrintJob::PrintJob(documents::AppHost& host) : m_host(host)
 
 PrintJob::~PrintJob()
 {
+    // The job's PDFs are durable under their names once it ends.
+    if (auto* pdf = dynamic_cast<PdfSurface*>(output::Output().Printer))
+        pdf->syncFolders();
     if (m_one) {
         output::Output().Printer = m_previousPrinter;
         output::Output().RefreshPrinterCache = true;
@@ -225,7 +222,7 @@ bool PrintJob::printCurrentFile(bool procSelected, bool wantContents, bool allFi
     const documents::FileSetShared& files = documents::FileSet();
     const std::string& name = currentFileName();
     const bool projectFile = files.ProjectOpen && files.CurrentFile == 1;
-    return document(name, baseName(name), !projectFile, [&] {
+    return document(name, documents::FileNameOnly(name), !projectFile, [&] {
         output::PageArea area = output::WorkingArea();
         output::PrintFile(area, procSelected, wantContents, allFiles);
     });
@@ -235,9 +232,9 @@ bool PrintJob::printContents(bool project)
 {
     const documents::FileSetShared& files = documents::FileSet();
     const std::string& name = project ? files.yFile.at(1) : currentFileName();
-    return document(name, baseName(name) + ".contents", !project, [&] {
+    return document(name, documents::FileNameOnly(name) + ".contents", !project, [&] {
         output::PageArea area = output::WorkingArea();
-        output::BeginPrintDocument(baseName(name) + ".contents");
+        output::BeginPrintDocument(name, ".contents");
         if (project) {
             output::PrintProcContentsProject(area);
         } else {
@@ -326,7 +323,7 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
         } else {
             if (choice.OnePdf && dynamic_cast<PdfSurface*>(output::Output().Printer) != nullptr) {
                 const std::string path =
-                    (std::filesystem::path(PdfOutputFolder()) / (baseName(files.yFile.at(1)) + ".pdf")).string();
+                    (std::filesystem::path(PdfOutputFolder()) / (documents::FileNameOnly(files.yFile.at(1)) + ".pdf")).string();
                 std::unique_ptr<PdfSurface> one = MakePdfPrinter(path);
                 job.printIntoOne(std::move(one), path);
             }

@@ -1,6 +1,7 @@
 #include "support/inifile.h"
 
 #include "config.h"
+#include "platform/ascii.h"
 #include "platform/services.h"
 #include "support/logging.h"
 #include "support/status.h"
@@ -37,14 +38,6 @@ platform::ProfileService& profile()
 }
 
 // Blanks only, as the file format trims them.
-std::string trimBlanks(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The words of a value, first word at [0]; the string pieces keep theirs from [1].
 std::vector<std::string> splitWords(const std::string& text)
 {
@@ -99,9 +92,7 @@ void IfbReset()
 
 bool IfbIsTrueText(const std::string& text)
 {
-    std::string folded = trimBlanks(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string folded = platform::upperAscii(platform::trimmed(text, " "));
     return folded != "NO" && folded != "0";
 }
 
@@ -179,7 +170,7 @@ void IfbWriteStringPrivate(const std::string& app, const std::string& key, const
                  value + "|");
     requireInitialised();
     platform::ProfileService* service = platform::services().profile;
-    if (service == nullptr || !service->writePrivateProfileString(app, key, trimBlanks(value), fileName))
+    if (service == nullptr || !service->writePrivateProfileString(app, key, std::string(platform::trimmed(value, " ")), fileName))
         RaiseStatus(StatusProfileWriteFailed, 0);
 }
 
@@ -195,7 +186,7 @@ void IfbWriteWordsPrivate(const std::string& app, const std::string& key, const 
     TraceScope trace(Log.LogTracePackage, "IfbWriteWordsPrivate");
     std::string text;
     for (const std::string& word : words)
-        text += trimBlanks(word) + " ";
+        text.append(platform::trimmed(word, " ")).append(" ");
     IfbWriteStringPrivate(app, key, text, fileName);
 }
 

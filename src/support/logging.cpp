@@ -237,6 +237,13 @@ bool LobIsOpen()
     return module.file != nullptr;
 }
 
+TraceScope::TraceScope(bool enabled, const char* name)
+    : m_enabled(enabled), m_exceptions(enabled ? std::uncaught_exceptions() : 0), m_literal(name)
+{
+    if (m_enabled)
+        LobWrite("->" + this->name());
+}
+
 TraceScope::TraceScope(bool enabled, std::string name)
     : m_enabled(enabled), m_exceptions(std::uncaught_exceptions()), m_name(std::move(name))
 {
@@ -247,7 +254,7 @@ TraceScope::TraceScope(bool enabled, std::string name)
 TraceScope::~TraceScope()
 {
     if (m_enabled && std::uncaught_exceptions() == m_exceptions)
-        LobWriteExit("<-" + m_name);
+        LobWriteExit("<-" + name());
 }
 
 }  // namespace lumbra::support

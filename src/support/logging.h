@@ -42,14 +42,19 @@ bool LobIsOpen();
 // routine to the error report.
 class TraceScope {
 public:
+    // name outlives the scope (a routine's name written as a literal): nothing is copied.
+    TraceScope(bool enabled, const char* name);
     TraceScope(bool enabled, std::string name);
     ~TraceScope();
     TraceScope(const TraceScope&) = delete;
     TraceScope& operator=(const TraceScope&) = delete;
 
 private:
+    std::string name() const { return m_literal != nullptr ? std::string(m_literal) : m_name; }
+
     bool m_enabled;
     int m_exceptions;
+    const char* m_literal = nullptr;
     std::string m_name;
 };
 

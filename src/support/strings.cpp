@@ -29,12 +29,21 @@ void logWhiteSpace()
 const StbShared::CharSets& charSets(std::string_view delimiters, int32_t flags)
 {
     const int32_t relevant = flags & (StbDelimitAtWhiteSpace | StbTrimWhiteSpace);
-    for (const StbShared::CharSets& sets : Stb.cache) {
-        if (sets.flags == relevant && sets.whiteSpaceVersion == Stb.whiteSpaceVersion &&
-            sets.delimiters.size() == delimiters.size() &&
-            std::char_traits<char>::compare(sets.delimiters.data(), delimiters.data(), delimiters.size()) == 0)
-            return sets;
+    const auto fits = [&](const StbShared::CharSets& sets) {
+        return sets.flags == relevant && sets.whiteSpaceVersion == Stb.whiteSpaceVersion &&
+               sets.delimiters.size() == delimiters.size() &&
+               std::char_traits<char>::compare(sets.delimiters.data(), delimiters.data(), delimiters.size()) == 0;
+    };
+    // A walk asks for the same delimiters many times over: the last tables found are tried first.
+    if (fits(Stb.cache[Stb.lastSlot]))
+        return Stb.cache[Stb.lastSlot];
+    for (size_t slot = 0; slot < Stb.cache.size(); ++slot) {
+        if (fits(Stb.cache[slot])) {
+            Stb.lastSlot = slot;
+            return Stb.cache[slot];
+        }
     }
+    Stb.lastSlot = Stb.nextSlot;
     StbShared::CharSets& sets = Stb.cache[Stb.nextSlot];
     Stb.nextSlot = (Stb.nextSlot + 1) % Stb.cache.size();
     sets.delimiters.assign(delimiters);
@@ -232,8 +241,16 @@ int32_t StbNotInStr(int16_t where, std::string_view hayStack, std::string_view n
         return 0;
     if (needle.empty())
         return where;
+    // The needle is a few characters (white space): compared in a loop rather than searched with a call per character.
+    const auto inNeedle = [needle](char c) {
+        for (const char n : needle) {
+            if (n == c)
+                return true;
+        }
+        return false;
+    };
     for (int32_t pos = where; pos <= len; ++pos) {
-        if (needle.find(hayStack[static_cast<size_t>(pos - 1)]) == std::string_view::npos)
+        if (!inNeedle(hayStack[static_cast<size_t>(pos - 1)]))
             return pos;
     }
     return 0;

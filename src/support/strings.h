@@ -44,6 +44,7 @@ struct StbShared {
     uint32_t whiteSpaceVersion = 1;           // bumped on every StbSetWhiteSpace
     std::array<CharSets, 4> cache;            // recently used delimiter tables
     size_t nextSlot = 0;                      // the cache slot replaced next
+    size_t lastSlot = 0;                      // the cache slot found last: looked at first
 };
 extern StbShared Stb;
 

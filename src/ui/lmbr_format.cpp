@@ -355,16 +355,6 @@ void LMBRFormat::validateAmount(Amount kind, int medium)
     }
 }
 
-void LMBRFormat::LmbbLMBRFormatValidateIndentAmount(int medium)
-{
-    validateAmount(Amount::Indent, medium);
-}
-
-void LMBRFormat::LmbbLMBRFormatValidateOrphanAmount(int medium)
-{
-    validateAmount(Amount::Orphan, medium);
-}
-
 bool LMBRFormat::validateChanged(Amount kind)
 {
     PerMedium<bool>& changed = kind == Amount::Indent ? m_indentChanged : m_orphanChanged;

@@ -31,11 +31,6 @@ public:
     void store(PerMedium<documents::FormatOptions>& options) const;
     void store(documents::LayoutOptions& layout) const;
 
-    // LmbbLMBRFormatValidateIndentAmount / ...OrphanAmount: one box; on failure
-    // Status = StatusInvalidData and the message in lblMsg, else lblMsg cleared.
-    void LmbbLMBRFormatValidateIndentAmount(int medium);
-    void LmbbLMBRFormatValidateOrphanAmount(int medium);
-
 protected:
     void okClicked() override;
     void cancelFocused() override;
@@ -64,6 +59,7 @@ private:
     void updateSharedLabels();
     // Validates every changed box of the kind; false at the first invalid one.
     bool validateChanged(Amount kind);
+    // One box; on failure Status = StatusInvalidData and the message in lblMsg, else lblMsg cleared.
     void validateAmount(Amount kind, int medium);
     // The message for the box's trimmed text; empty when the amount is valid.
     static std::string amountMessage(Amount kind, const std::string& text);

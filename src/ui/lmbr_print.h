@@ -43,7 +43,6 @@ public:
 
     // The working selection, one element per entry of the procedure index.
     std::vector<bool>& selection() { return m_selection; }
-    int selectionCount() const { return m_count; }
     void recount();
     // True until the procedure list has been completed in this opening.
     bool firstSelection() const { return m_firstSelection; }

@@ -334,17 +334,24 @@ TEST_F(ProjectFileTest, TheWindowAndTheCommandLineTakeTheSameMembers)
     }
 }
 
-TEST_F(ProjectFileTest, APipeListedAsAMemberIsRefusedWithoutWaiting)
+TEST_F(ProjectFileTest, APipeOrDeviceListedAsAMemberIsRefusedWithoutWaitingAndNamed)
 {
     const fs::path pipe = settings.root / "PIPE.BAS";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", settings.root / "ZERO.BAS");
     const std::string module = writeSource("ONE.BAS", "Option Explicit\r\n");
-    const std::string project = writeSource("PIPE.MAK", "PIPE.BAS\r\nONE.BAS\r\n");
-    ASSERT_TRUE(parse(project));
-    EXPECT_EQ(set(), (std::vector<std::string>{project, module}));
-    EXPECT_EQ(window.items(ProjectList::MiscOther), (Items{{"PIPE.BAS", 0}}));
-    ASSERT_EQ(sink.shown.size(), 1U);
-    EXPECT_EQ(sink.shown[0].text.rfind(" 1 Code/Form Files", 0), 0U);
+    for (const char* member : {"PIPE.BAS", "ZERO.BAS"}) {
+        sink.shown.clear();
+        const std::string project = writeSource("P.MAK", std::string(member) + "\r\nONE.BAS\r\n");
+        ASSERT_TRUE(parse(project)) << member;
+        EXPECT_EQ(set(), (std::vector<std::string>{project, module})) << member;
+        EXPECT_EQ(window.items(ProjectList::MiscOther), (Items{{member, 0}})) << member;
+        ASSERT_EQ(sink.shown.size(), 2U) << member;
+        EXPECT_EQ(sink.shown[0].text, "The following error occurred processing " + (settings.root / member).string() +
+                                          ".\r\n\r\nPath/File access error\r\nNot a regular file")
+            << member;
+        EXPECT_EQ(sink.shown[1].text.rfind(" 1 Code/Form Files", 0), 0U) << member;
+    }
 }
 
 // A project of the later language: user controls and property pages are

@@ -64,6 +64,35 @@ TEST_F(SourceFileTest, PiecesReadGiveTheRecordsOfTheWholeBytes)
     EXPECT_EQ(allRecords(pieces), expected);
 }
 
+TEST_F(SourceFileTest, EveryLineEndIsFoundWhateverTheLineLength)
+{
+    // Lengths about the multiples of 256, where the search for a line end looks a window further.
+    std::vector<std::string> lines;
+    std::string bytes;
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    size_t e = 0;
+    for (const size_t length : {0, 1, 254, 255, 256, 257, 511, 512, 513, 1000}) {
+        for (const char* end : ends) {
+            lines.push_back(std::string(length, static_cast<char>('a' + e % 26)));
+            bytes += lines.back() + end;
+            ++e;
+        }
+    }
+    // A file whose lines all end in CR alone, and one whose lines all end in LF alone.
+    std::string crOnly;
+    std::string lfOnly;
+    for (const std::string& line : lines) {
+        crOnly += line + "\r";
+        lfOnly += line + "\n";
+    }
+    for (const std::string& text : {bytes, crOnly, lfOnly}) {
+        engine::SourceFile whole = engine::SourceFile::fromBytes(text);
+        EXPECT_EQ(allRecords(whole), lines);
+        engine::SourceFile opened = engine::SourceFile::open(write(text));
+        EXPECT_EQ(allRecords(opened), lines);
+    }
+}
+
 TEST_F(SourceFileTest, ARecordLongerThanTheLimitComesBackCutOneByteAfterIt)
 {
     engine::SourceFile file = engine::SourceFile::open(write(std::string(200000, 'x') + "\nnext\n"));

@@ -5,6 +5,7 @@
 #include "engine/basiclan.h"
 #include "engine/text_check.h"
 #include "engine/text_mode.h"
+#include "platform/safe_file.h"
 #include "text_run.h"
 
 #include <gtest/gtest.h>
@@ -179,8 +180,8 @@ TEST_F(TextCheckTest, AFileThatCouldNotBeReadWholeIsNeverTouched)
     };
     const Case cases[] = {
         {"tooManyTokens", "LONG.BAS", tooLong, {}, "not read to its end, left as it is"},
-        {"binaryForm", "BIN.FRM", binary, {}, "not processed"},
-        {"binaryFormForced", "BIN.FRM", binary, {"--dialect=3"}, "not processed"},
+        {"binaryForm", "BIN.FRM", binary, {}, "binary data (byte 0x03 at offset 1)"},
+        {"binaryFormForced", "BIN.FRM", binary, {"--dialect=3"}, "binary data (byte 0x03 at offset 1)"},
     };
     for (const Case& c : cases) {
         for (const char* mode : {"--in-place", "--check"}) {
@@ -224,7 +225,7 @@ TEST_F(TextCheckTest, AReadOnlyFileIsNotRewritten)
     const std::string file = put("A.BAS", Untidy);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_EQ(run({"--text", "--in-place", file}), 1);
-    EXPECT_EQ(m_err, "lmbr: " + file + ": not rewritten: the file is read-only\n");
+    EXPECT_EQ(m_err, "lmbr: " + file + ": not rewritten: it is marked read-only\n");
     EXPECT_EQ(contents(file), Untidy);
     EXPECT_EQ(entries(), std::vector<std::string>{"A.BAS"});
     EXPECT_EQ(run({"--text", "--check", file}), 1) << "checking needs no write permission";
@@ -250,10 +251,112 @@ TEST_F(TextCheckTest, AProjectIsNeverRewrittenItsMembersAre)
 
 TEST_F(TextCheckTest, ReplacingAFileThatCannotBeReplacedLeavesNothingBehind)
 {
-    std::ostringstream err;
-    EXPECT_FALSE(engine::ReplaceFileText(path("NONE/A.BAS"), Tidy, err));
-    EXPECT_NE(err.str().find("not rewritten"), std::string::npos) << err.str();
+    std::string problem;
+    EXPECT_FALSE(platform::replaceFileAtomically(path("NONE/A.BAS"), Tidy, &problem));
+    EXPECT_FALSE(problem.empty());
     EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(TextCheckTest, BinaryDataAnywhereLeavesTheFileAloneAndIsReported)
+{
+    // A PNG's first line holds no NUL byte: "\x89PNG" and its CR LF.
+    const char pngBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x28\x08\0\0\0\0\x92\r\n x\r\n";
+    const std::string png(pngBytes, sizeof pngBytes - 1);
+    // A PDF's compressed stream, where CR and LF are data; no NUL byte at all.
+    const std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Length 9 >>\nstream\nx\x9c\x03\x1f\r\n\x8b\x05\x07"
+                            "\nendstream\nendobj\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"png", "PIC.BAS", png, "binary data (byte 0x1A at offset 6), left as it is"},
+        {"pdf", "doc.pdf", pdf, "binary data (byte 0x03 at offset 48), left as it is"},
+        {"nulOnLastLine", "A.BAS", Untidy + std::string("x = \0\r\n", 7), "(byte 0x00 at offset 42)"},
+        {"controlByte", "A.BAS", "Sub A ()\r\nDo\r\nx = 1\x01\r\n  Loop\r\nEnd Sub\r\n", "(byte 0x01 at offset 19)"},
+        {"delete", "A.BAS", "Sub A ()\r\n  x = \"\x7f\"\r\nEnd Sub\r\n", "(byte 0x7F at offset 17)"},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"--in-place", "--check"}) {
+            freshFolder();
+            const std::string file = put(c.file, c.bytes);
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            EXPECT_EQ(run({"--text", mode, file}), std::string(mode) == "--check" ? 2 : 1) << c.name << mode;
+            EXPECT_NE(m_err.find("lmbr: " + file + ": "), std::string::npos) << c.name << mode << ": " << m_err;
+            EXPECT_NE(m_err.find(c.reason), std::string::npos) << c.name << mode << ": " << m_err;
+            EXPECT_EQ(m_err.find("would be re-indented"), std::string::npos) << c.name << mode;
+            EXPECT_EQ(contents(file), c.bytes) << c.name << mode;
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name << mode << ": the file was replaced";
+        }
+    }
+}
+
+TEST_F(TextCheckTest, TextWithFormFeedsCodePageBytesAndAnEndMarkIsRewritten)
+{
+    // Form feeds, a Ctrl+Z at the end and bytes from 0x80 up (Windows-1252, Shift-JIS) are text.
+    const std::string file =
+        put("A.BAS", "' Seite \xe9\x82\xa0\r\n\x0c\r\nSub A ()\r\nDo\r\nx = \"\x81\x40\"\r\nLoop\r\nEnd Sub\r\n\x1a");
+    EXPECT_EQ(run({"--text", "--in-place", file}), 0) << m_err;
+    EXPECT_EQ(contents(file), "' Seite \xe9\x82\xa0\r\n\x0c\r\nSub A ()\r\nDo\r\n    x = \"\x81\x40\"\r\nLoop\r\nEnd Sub\r\n\x1a\r\n");
+}
+
+TEST_F(TextCheckTest, AFileWithOtherHardLinksIsRewrittenInPlace)
+{
+    for (const bool linked : {true, false}) {
+        freshFolder();
+        const std::string file = put("A.BAS", Untidy);
+        if (linked)
+            fs::create_hard_link(file, m_dir / "B.BAS");
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        EXPECT_EQ(run({"--text", "--in-place", file}), 0) << linked << m_err;
+        EXPECT_EQ(contents(file), Tidy) << linked;
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        if (linked) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "a rename would part the file from its other name";
+            EXPECT_EQ(after.st_nlink, 2U);
+            EXPECT_EQ(contents(path("B.BAS")), Tidy) << "the other name shows the new text";
+            EXPECT_EQ(entries(), (std::vector<std::string>{"A.BAS", "B.BAS"}));
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino) << "a file of one name is replaced through a rename";
+            EXPECT_EQ(entries(), std::vector<std::string>{"A.BAS"});
+        }
+    }
+}
+
+TEST_F(TextCheckTest, AProjectListedAsAMemberIsNeverRewritten)
+{
+    // The leading blanks would go if a project file were re-indented.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;  // the first is the one named
+    };
+    const Case cases[] = {
+        {"itself", {{"self.mak", "  self.mak\r\n  A.BAS\r\n"}}},
+        {"itselfOtherCase", {{"self.mak", "  SELF.MAK\r\n  A.BAS\r\n"}}},
+        {"another", {{"a.mak", "  b.mak\r\n  A.BAS\r\n"}, {"b.mak", "  A.BAS\r\n"}}},
+        {"anotherVbp", {{"a.vbp", "Module=M; b.vbp\r\nModule=A; A.BAS\r\n"}, {"b.vbp", "  A.BAS\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"--in-place", "--check"}) {
+            freshFolder();
+            put("A.BAS", Untidy);
+            for (const auto& [name, bytes] : c.files)
+                put(name, bytes);
+            const bool inPlace = std::string(mode) == "--in-place";
+            EXPECT_EQ(run({"--text", mode, path(c.files[0].first)}), inPlace ? 0 : 1) << c.name << mode << m_err;
+            EXPECT_NE(m_err.find("is a project file, left as it is"), std::string::npos) << c.name << mode << m_err;
+            for (const auto& [name, bytes] : c.files)
+                EXPECT_EQ(contents(path(name)), bytes) << c.name << mode << ": " << name;
+            EXPECT_EQ(contents(path("A.BAS")), inPlace ? Tidy : Untidy) << c.name << mode;
+        }
+    }
 }
 
 }  // namespace

@@ -199,6 +199,13 @@ TEST_F(PdfSurfaceTest, WhatIsMeasuredIsWhatIsDrawn)
     EXPECT_FLOAT_EQ(pdf.textWidth("Sub Main"), sub + blank + pdf.textWidth("Main")) << "no kerning between tokens";
     EXPECT_FLOAT_EQ(pdf.textWidth("ab\r\nabcd"), pdf.textWidth("abcd"));
     EXPECT_FLOAT_EQ(pdf.textHeight("a\r\nb"), 2 * pdf.textHeight("a"));
+    // Two bytes are two characters in Windows-1252, one in Shift-JIS.
+    const std::string kanji = "\x93\xfa";
+    const float twoCharacters = pdf.textWidth(kanji);
+    documents::Settings().CodePage = 932;
+    EXPECT_NE(pdf.textWidth(kanji), twoCharacters);
+    documents::Settings().CodePage = 1252;
+    EXPECT_FLOAT_EQ(pdf.textWidth(kanji), twoCharacters);
     pdf.setDocumentName("W.BAS");
     pdf.setCurrentX(1000);
     pdf.setCurrentY(500);

@@ -30,7 +30,6 @@ public:
     // The picture as drawn so far, ready to be shown; drawing may go on after.
     QImage finishedImage();
 
-    void setBackColor(output::Color color) { m_backColor = color; }
 
     void clear() override;
     void newPage() override {}
