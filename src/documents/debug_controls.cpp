@@ -1,6 +1,6 @@
 #include "documents/debug_controls.h"
 
-#include "documents/settings_io.h"
+#include "documents/settings_keys.h"
 #include "documents/settings_records.h"
 #include "engine/state.h"
 #include "support/global.h"
@@ -13,10 +13,6 @@
 
 namespace lumbra::documents {
 
-namespace {
-constexpr const char* DebugSection = "Debug";
-}  // namespace
-
 void LmbbDisableEnableErrorTraps(bool checked)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "LmbbDisableEnableErrorTraps");
@@ -24,7 +20,7 @@ void LmbbDisableEnableErrorTraps(bool checked)
         support::zbDisableErrorTraps();
     else
         support::zbEnableErrorTraps();
-    settings_io::storeLogical(DebugSection, "DisableErrorTraps", checked);
+    keys::save(keys::DisableErrorTraps, checked);
 }
 
 void LmbbDisableEnableFixUpTraps(bool checked)
@@ -35,7 +31,7 @@ void LmbbDisableEnableFixUpTraps(bool checked)
     else
         support::zbDisableFixUpTraps();
     engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
-    settings_io::storeLogical(DebugSection, "EnableFixUpTraps", checked);
+    keys::save(keys::EnableFixUpTraps, checked);
 }
 
 void LmbbSetTraceCategory(TraceCategory category, bool on)
@@ -101,7 +97,7 @@ bool OpenChosenLogFile(const std::string& fileName)
                              platform::MessageIcon::Exclamation);
         return false;
     }
-    settings_io::store(DebugSection, "LogFile", fileName);
+    keys::save(keys::LogFile, fileName);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/settings.h"
 
 #include "documents/settings_io.h"
+#include "documents/settings_keys.h"
 #include "documents/settings_values.h"
 #include "platform/ascii.h"
 #include "platform/printer.h"
@@ -42,21 +43,6 @@ ElementDefault elementDefault(int element)
     }
 }
 
-std::string mediumKey(const char* key, int medium)
-{
-    return std::string(key) + "." + MediumName(medium);
-}
-
-std::string elementKey(const char* key, int element)
-{
-    return std::string(key) + "." + ElementName(element);
-}
-
-std::string fileName()
-{
-    return Settings().SettingsFileName;
-}
-
 std::vector<std::string> splitBlanks(const std::string& text)
 {
     std::vector<std::string> words;
@@ -83,23 +69,25 @@ float wordOr(const std::vector<std::string>& words, std::size_t i, float fallbac
 void readDisplayColumns()
 {
     ColumnSettings& display = Settings().ColumnSettings[Display];
-    display.Columns = parseInteger(textRead("Display", "Columns", "1"));
-    display.ColumnSeparator = logicalRead("Display", "ColumnSeparator", true, WriteBack::WhenTrue);
-    display.ColumnSpacing = static_cast<float>(parseNumber(textRead("Display", "ColumnSpacing", "720")));
-    display.ColumnWidth = static_cast<float>(parseNumber(textRead("Display", "ColumnWidth", "0")));
+    const keys::Place place{Display};
+    display.Columns = keys::load(keys::Columns, place);
+    display.ColumnSeparator = keys::load(keys::ColumnSeparator, place);
+    display.ColumnSpacing = keys::load(keys::ColumnSpacing, place);
+    display.ColumnWidth = keys::load(keys::ColumnWidth, place);
     Settings().ColumnSettings[Print] = ColumnSettings{};
 }
 
 void readDialect()
 {
     DialectOptions& dialect = Settings().DialectOptions;
-    dialect.DefaultDialect = textRead("Dialect", "Default", "3");
+    dialect.DefaultDialect = keys::load(keys::DefaultDialect);
     // The analysis knows only its dialects; any other (hand-edited) value would stop every reading.
     if (!engine::IsDialectCode(dialect.DefaultDialect)) {
-        dialect.DefaultDialect = "3";
-        store("Dialect", "Default", dialect.DefaultDialect);
+        dialect.DefaultDialect = keys::DefaultDialect.builtIn();
+        keys::save(keys::DefaultDialect, dialect.DefaultDialect);
     }
-    dialect.AutoDetect = platform::equalsIgnoringCase(textRead("Dialect", "Detect", "Auto"), "AUTO");
+    dialect.AutoDetect =
+        platform::equalsIgnoringCase(keys::loadText(keys::Detect, {}, keys::Detect.defaultText), keys::DetectAuto);
 }
 
 // [Format] IndentCase (Yes / No) and Directives (Indent / Column0); any other
@@ -107,23 +95,25 @@ void readDialect()
 LayoutOptions readLayout()
 {
     LayoutOptions layout;
-    const std::string indentCase = platform::upperAscii(textRead("Format", "IndentCase", ""));
-    if (indentCase == "YES" || indentCase == "NO")
-        layout.IndentCase = indentCase == "YES";
-    const std::string directives = platform::upperAscii(textRead("Format", "Directives", ""));
-    if (directives == "INDENT")
+    const std::string indentCase = keys::loadText(keys::IndentCase, {}, "");
+    if (platform::equalsIgnoringCase(indentCase, keys::IndentCaseYes))
+        layout.IndentCase = true;
+    else if (platform::equalsIgnoringCase(indentCase, keys::IndentCaseNo))
+        layout.IndentCase = false;
+    const std::string directives = keys::loadText(keys::Directives, {}, "");
+    if (platform::equalsIgnoringCase(directives, keys::DirectivesIndent))
         layout.Directives = engine::DirectiveStyle::Indent;
-    else if (directives == "COLUMN0")
+    else if (platform::equalsIgnoringCase(directives, keys::DirectivesColumn0))
         layout.Directives = engine::DirectiveStyle::Column0;
     return layout;
 }
 
-std::string readExtensions(const char* key, const char* defaultExtension)
+std::string readExtensions(const keys::Key<SettingsState, std::string>& key)
 {
-    std::vector<std::string> words = wordsRead("Files", key);
+    std::vector<std::string> words = keys::wordsOf(key);
     if (wordsEmpty(words)) {
-        words = {defaultExtension};
-        storeWords("Files", key, words);
+        words = unpackExtensions(key.builtIn());
+        storeWords(keys::sectionOf(key), keys::nameOf(key), words);
     }
     return packExtensions(words);
 }
@@ -131,13 +121,12 @@ std::string readExtensions(const char* key, const char* defaultExtension)
 // ProcSkip of a medium; an older file has only the yes/no NewPage key.
 char readProcSkip(int medium)
 {
-    const std::string key = mediumKey("ProcSkip", medium);
-    std::string value;
-    support::IfbGetStringPrivate("Format", key, "", value, fileName());
+    const keys::Place place{medium};
+    const std::string value = keys::peekText(keys::ProcSkip, place);
     if (value.empty()) {
-        const bool newPage = support::IfbGetLogicalPrivate("Format", mediumKey("NewPage", medium), false, fileName());
-        value = newPage ? "P" : "N";
-        store("Format", key, value);
+        const char skip = keys::peek(keys::NewPage, place) ? 'P' : keys::ProcSkip.builtIn();
+        keys::save(keys::ProcSkip, place, skip);
+        return skip;
     }
     return value.front();
 }
@@ -145,29 +134,29 @@ char readProcSkip(int medium)
 void readFormat(int medium)
 {
     FormatOptions& format = Settings().FormatOptions[medium];
-    const auto yes = [&](const char* key) {
-        return logicalRead("Format", mediumKey(key, medium), true, WriteBack::WhenTrue);
-    };
-    format.ConnectControls = yes("ConnectControls");
-    format.ContinueGenerate = yes("ContinueGenerate");
-    format.ContinueHonor = yes("ContinueHonor");
-    format.Separator = yes("Separator");
-    format.SeparatorBold = logicalRead("Format", mediumKey("SeparatorBold", medium), false, WriteBack::WhenFalse);
+    const keys::Place place{medium};
+    format.ConnectControls = keys::load(keys::ConnectControls, place);
+    format.ContinueGenerate = keys::load(keys::ContinueGenerate, place);
+    format.ContinueHonor = keys::load(keys::ContinueHonor, place);
+    format.Separator = keys::load(keys::Separator, place);
+    format.SeparatorBold = keys::load(keys::SeparatorBold, place);
     format.ProcSkip = readProcSkip(medium);
-    format.IndentAmount = parseInteger(textRead("Format", mediumKey("IndentAmount", medium), "4"));
-    format.Indent = yes("Indent");
-    format.Orphan = parseInteger(textRead("Format", mediumKey("Orphan", medium), "1"));
-    format.LineNumbers = logicalRead("Format", mediumKey("LineNumbers", medium), false, WriteBack::WhenFalse);
+    format.IndentAmount = keys::load(keys::IndentAmount, place);
+    format.Indent = keys::load(keys::Indent, place);
+    format.Orphan = keys::load(keys::Orphan, place);
+    format.LineNumbers = keys::load(keys::LineNumbers, place);
 }
 
 void readScreenFontAttr(int element, ElementAttributes& attributes, const StartupValues& values)
 {
-    const std::string key = elementKey("FontAttr", element);
-    std::vector<std::string> words = wordsRead("Display", key);
+    const keys::Place place{Display, element};
+    const std::string section = keys::sectionOf(keys::FontAttr, place);
+    const std::string key = keys::nameOf(keys::FontAttr, place);
+    std::vector<std::string> words = keys::wordsOf(keys::FontAttr, place);
     if (wordsEmpty(words)) {
         const std::string text =
             std::string(elementDefault(element).fontFlags) + " " + formatNumber(values.DefaultWindowFontSize);
-        store("Display", key, text);
+        store(section, key, text);
         words = splitBlanks(text);
     } else {
         // A list cut short by hand keeps the element's own flags for the words it lacks.
@@ -177,7 +166,7 @@ void readScreenFontAttr(int element, ElementAttributes& attributes, const Startu
         words.resize(std::max<std::size_t>(words.size(), 5), "0");
         if (words[4] == "0") {
             words[4] = formatNumber(values.DefaultWindowFontSize);
-            storeWords("Display", key, words);
+            storeWords(section, key, words);
         }
     }
     applyFontAttr(words, attributes);
@@ -189,15 +178,14 @@ void readElement(int element, const StartupValues& values)
     entry.Name = ElementName(element);
     ElementAttributes& screen = entry.Attributes[Display];
     const ElementDefault built = elementDefault(element);
-    screen.BackColor = parseColor(textRead("Display", elementKey("Color.Background", element), formatColor(White)));
-    screen.ForeColor =
-        parseColor(textRead("Display", elementKey("Color.Foreground", element), formatColor(built.foreColor)));
-    support::IfbGetStringPrivate("Display", elementKey("FontName", element), values.DefaultWindowFontName,
-                                 screen.FontName, fileName());
+    const keys::Place place{Display, element};
+    screen.BackColor = keys::load(keys::BackColor, place);
+    screen.ForeColor = keys::load(keys::ForeColor, place, built.foreColor);
+    screen.FontName = keys::peek(keys::FontName, place, values.DefaultWindowFontName);
     readScreenFontAttr(element, screen, values);
 
     ElementAttributes& printer = entry.Attributes[Print];
-    printer.BackColor = White;
+    printer.BackColor = keys::BackColor.builtIn();
     printer.ForeColor = built.foreColor;
     printer.FontName = values.DefaultPrinterFontName;
     printer.FontBold = built.bold;
@@ -210,8 +198,8 @@ void readElement(int element, const StartupValues& values)
 void readView(int medium)
 {
     ViewOptions& view = Settings().ViewOptions[medium];
-    view.Code = logicalRead("View", mediumKey("Code", medium), true, WriteBack::WhenTrue);
-    view.FormDef = logicalRead("View", mediumKey("FormDef", medium), true, WriteBack::WhenTrue);
+    view.Code = keys::load(keys::Code, {medium});
+    view.FormDef = keys::load(keys::FormDef, {medium});
 }
 
 void readWindowRect(const StartupValues& values)
@@ -220,7 +208,7 @@ void readWindowRect(const StartupValues& values)
                                values.ScreenHeight * 2 / 3};
     const std::string defaultText = formatNumber(defaults[0]) + " " + formatNumber(defaults[1]) + " " +
                                     formatNumber(defaults[2]) + " " + formatNumber(defaults[3]);
-    const std::vector<std::string> words = wordsRead("General", "Screen", defaultText);
+    const std::vector<std::string> words = keys::wordsOf(keys::Screen, {}, defaultText);
     WindowRect& rect = Settings().MainWindowRect;
     rect.Left = wordOr(words, 0, defaults[0]);
     rect.Top = wordOr(words, 1, defaults[1]);
@@ -230,21 +218,24 @@ void readWindowRect(const StartupValues& values)
 
 }  // namespace
 
+std::string printerSection(const std::string& printerName)
+{
+    return "Print." + printerName;
+}
+
 std::string printerSection()
 {
-    return "Print." + Settings().PrinterName;
+    return printerSection(Settings().PrinterName);
 }
 
 std::string pdfPrinterSection()
 {
-    return std::string("Print.") + platform::BuiltInPdfPrinterName;
+    return printerSection(platform::BuiltInPdfPrinterName);
 }
 
 std::string chosenPrinterSetting()
 {
-    std::string name;
-    support::IfbGetStringPrivate("General", "Printer", "", name, fileName());
-    return name;
+    return keys::peek(keys::Printer);
 }
 
 void readStartupSettingsDebug()
@@ -252,18 +243,16 @@ void readStartupSettingsDebug()
     support::TraceScope trace(support::Log.LogTraceApp, "ReadStartupSettingsDebug");
     SettingsState& settings = Settings();
     settings.SettingsFileName = std::string(ApplicationShortName) + ".INI";
-    const std::string& file = settings.SettingsFileName;
     reportUnreadableFile();
 
-    if (support::IfbGetLogicalPrivate("Debug", "DisableErrorTraps", false, file))
+    if (keys::peek(keys::DisableErrorTraps))
         support::zbDisableErrorTraps();
-    if (support::IfbGetLogicalPrivate("Debug", "EnableFixUpTraps", false, file))
+    if (keys::peek(keys::EnableFixUpTraps))
         support::zbEnableFixUpTraps();
 
-    std::string logFile;
-    support::IfbGetStringPrivate("Debug", "LogFile", "<none>", logFile, file);
+    const std::string logFile = keys::peek(keys::LogFile);
     settings.LogOpenedAtStart = false;
-    if (logFile != "<none>") {
+    if (logFile != keys::LogFile.defaultText) {
         try {
             support::LobOpen(logFile, "S");
             settings.LogOpenedAtStart = true;
@@ -276,15 +265,15 @@ void readStartupSettingsDebug()
     if (!settings.LogOpenedAtStart)
         support::LobSetQueueing(-1);
 
-    if (support::IfbGetLogicalPrivate("Debug", "LogEvents", false, file))
+    if (keys::peek(keys::LogEvents))
         support::zbSetLogEvents();
-    if (support::IfbGetLogicalPrivate("Debug", "LogIniFile", false, file))
+    if (keys::peek(keys::LogIniFile))
         support::zbSetLogIniFile();
-    if (support::IfbGetLogicalPrivate("Debug", "LogMiscellaneous", false, file))
+    if (keys::peek(keys::LogMiscellaneous))
         support::zbSetLogDebug();
-    if (!support::IfbGetLogicalPrivate("Debug", "LogTraceApplication", false, file))
+    if (!keys::peek(keys::LogTraceApplication))
         support::zbUnsetLogTraceApp();
-    if (support::IfbGetLogicalPrivate("Debug", "LogTracePackages", false, file))
+    if (keys::peek(keys::LogTracePackages))
         support::zbSetLogTracePackage();
 }
 
@@ -293,9 +282,10 @@ namespace {
 // A code page the program does not offer is shown as the default one.
 int readCodePage()
 {
-    const double number = parseNumber(textRead("Display", "CodePage", formatNumber(support::DefaultCodePage)));
+    const int fallback = keys::CodePage.builtIn();
+    const double number = parseNumber(keys::loadText(keys::CodePage, {}, formatNumber(fallback)));
     const int codePage = static_cast<int>(number);
-    return number == codePage && support::FindCodePage(codePage) != nullptr ? codePage : support::DefaultCodePage;
+    return number == codePage && support::FindCodePage(codePage) != nullptr ? codePage : fallback;
 }
 
 }  // namespace
@@ -311,23 +301,22 @@ void readStartupSettings(const StartupValues& values)
 
     readDisplayColumns();
     readDialect();
-    settings.FileExtCode = readExtensions("BasicExt", "BAS");
-    settings.FileExtForm = readExtensions("FormExt", "FRM");
-    settings.FileExtProject = readExtensions("ProjectExt", "MAK");
+    settings.FileExtCode = readExtensions(keys::BasicExt);
+    settings.FileExtForm = readExtensions(keys::FormExt);
+    settings.FileExtProject = readExtensions(keys::ProjectExt);
     readFormat(Display);
     readFormat(Print);
-    settings.IndentProcedureBodies = logicalRead("Format", "IndentProcedureBodies", false, WriteBack::WhenFalse);
+    settings.IndentProcedureBodies = keys::load(keys::IndentProcedureBodies);
     settings.Layout = readLayout();
 
     settings.HeadingOptions = HeadingOptions{};
-    support::IfbGetStringPrivate(printerSection(), "OptionalHeading", "", settings.HeadingOptions.OptionalHeading,
-                                 fileName());
+    settings.HeadingOptions.OptionalHeading = keys::peek(keys::OptionalHeading);
 
     for (int element = 1; element <= ElementCount; ++element)
         readElement(element, values);
 
     settings.Margins = Margins{};
-    const bool contents = logicalRead("Display", "ProcContents", false, WriteBack::WhenFalse);
+    const bool contents = keys::load(keys::ProcContents, {Display});
     settings.ProcContents[Display] = contents;
     settings.ProcContents[Print] = contents;
     readView(Display);
@@ -337,8 +326,8 @@ void readStartupSettings(const StartupValues& values)
     SetPrinterValuesFromINIFile();
     readWindowRect(values);
     // Like the other [General] keys, written when it is set, not at start-up.
-    support::IfbGetStringPrivate("General", "OpenFolder", "", settings.OpenFolder, fileName());
-    support::IfbGetStringPrivate("Special", "VBLevel", "", settings.VBLevel, fileName());
+    settings.OpenFolder = keys::peek(keys::OpenFolder);
+    settings.VBLevel = keys::peek(keys::VBLevel);
 }
 
 void SetPrinterValuesFromINIFile()
@@ -347,51 +336,46 @@ void SetPrinterValuesFromINIFile()
     SettingsState& settings = Settings();
     // Print Setup shows the PDF printer's folder whatever printer is current;
     // the key is written back only into the current printer's own section.
-    support::IfbGetStringPrivate(pdfPrinterSection(), "PdfFolder", "", settings.PdfFolder, fileName());
+    settings.PdfFolder = keys::peek(keys::PdfFolder);
     if (!settings.PrinterAvailable)
         return;
     const SettingsWriteBatch batch;
-    const std::string section = printerSection();
-    if (section == pdfPrinterSection())
-        settings.PdfFolder = textRead(section, "PdfFolder", settings.PdfFolder);
+    if (printerSection() == pdfPrinterSection())
+        keys::loadInto(keys::PdfFolder, settings);
 
+    // The values in memory are the defaults of every key of the printer's section.
+    const keys::Place place{Print};
     ColumnSettings& columns = settings.ColumnSettings[Print];
-    columns.Columns = parseInteger(textRead(section, "Columns", formatNumber(columns.Columns)));
-    columns.ColumnSeparator = logicalRead(section, "ColumnSeparator", columns.ColumnSeparator, WriteBack::Always);
-    columns.ColumnSpacing =
-        static_cast<float>(parseNumber(textRead(section, "ColumnSpacing", formatNumber(columns.ColumnSpacing))));
-    columns.ColumnWidth =
-        static_cast<float>(parseNumber(textRead(section, "ColumnWidth", formatNumber(columns.ColumnWidth))));
+    keys::loadInto(keys::Columns, columns, place);
+    keys::loadInto(keys::ColumnSeparator, columns, place);
+    keys::loadInto(keys::ColumnSpacing, columns, place);
+    keys::loadInto(keys::ColumnWidth, columns, place);
 
     for (int element = 1; element <= ElementCount; ++element) {
         ElementAttributes& printer = settings.Elements[element].Attributes[Print];
-        printer.BackColor = parseColor(textRead(section, elementKey("Color.Background", element),
-                                                formatColor(printer.BackColor)));
-        printer.ForeColor = parseColor(textRead(section, elementKey("Color.Foreground", element),
-                                                formatColor(printer.ForeColor)));
-        printer.FontName = textRead(section, elementKey("FontName", element), printer.FontName);
-        const std::string key = elementKey("FontAttr", element);
-        const std::vector<std::string> words = wordsRead(section, key);
+        const keys::Place at{Print, element};
+        keys::loadInto(keys::BackColor, printer, at);
+        keys::loadInto(keys::ForeColor, printer, at);
+        keys::loadInto(keys::FontName, printer, at);
+        const std::vector<std::string> words = keys::wordsOf(keys::FontAttr, at);
         if (wordsEmpty(words))
-            store(section, key, formatFontAttr(printer));
+            keys::save(keys::FontAttr, at, printer);
         else
             applyFontAttr(words, printer);
     }
 
     HeadingOptions& headings = settings.HeadingOptions;
-    headings.FileDate = logicalRead(section, "FileDate", headings.FileDate, WriteBack::Always);
-    headings.FileName = logicalRead(section, "FileName", headings.FileName, WriteBack::Always);
-    headings.FullFileName = logicalRead(section, "FullFileName", headings.FullFileName, WriteBack::Always);
-    headings.PrintDate = logicalRead(section, "PrintDate", headings.PrintDate, WriteBack::Always);
-    headings.OptionalHeading = textRead(section, "OptionalHeading", headings.OptionalHeading);
-    headings.ProcName = logicalRead(section, "ProcName", headings.ProcName, WriteBack::Always);
+    keys::loadInto(keys::FileDate, headings);
+    keys::loadInto(keys::FileName, headings);
+    keys::loadInto(keys::FullFileName, headings);
+    keys::loadInto(keys::PrintDate, headings);
+    keys::loadInto(keys::OptionalHeading, headings);
+    keys::loadInto(keys::ProcName, headings);
 
     Margins& margins = settings.Margins;
-    const std::vector<std::string> words = wordsRead(section, "Margins");
+    const std::vector<std::string> words = keys::wordsOf(keys::Margins);
     if (wordsEmpty(words)) {
-        storeWords(section, "Margins",
-                   {formatNumber(margins.Bottom), formatNumber(margins.Left), formatNumber(margins.Right),
-                    formatNumber(margins.Top)});
+        keys::save(keys::Margins, margins);
     } else {
         margins.Bottom = wordOr(words, 0, margins.Bottom);
         margins.Left = wordOr(words, 1, margins.Left);
@@ -399,25 +383,25 @@ void SetPrinterValuesFromINIFile()
         margins.Top = wordOr(words, 3, margins.Top);
     }
 
-    settings.ProcContents[Print] = logicalRead(section, "ProcContents", settings.ProcContents[Print], WriteBack::Always);
+    settings.ProcContents[Print] = keys::load(keys::ProcContents, place, settings.ProcContents[Print]);
 
     // The paper is the printer's own: a missing key is its default size, upright.
-    support::IfbGetStringPrivate(section, "PaperSize", "", settings.PaperSize, fileName());
-    store(section, "PaperSize", settings.PaperSize);
-    settings.Landscape = isLandscape(textRead(section, "Orientation", platform::PortraitOrientation));
+    settings.PaperSize = keys::peek(keys::PaperSize);
+    keys::save(keys::PaperSize, settings.PaperSize);
+    settings.Landscape = isLandscape(keys::loadText(keys::Orientation, {}, keys::Orientation.defaultText));
 }
 
 void WritePrinterFontAttrsToINIFile()
 {
     support::TraceScope trace(support::Log.LogTraceApp, "WritePrinterFontAttrsToINIFile");
     const SettingsWriteBatch batch;
-    const std::string section = printerSection();
     for (int element = 1; element <= ElementCount; ++element) {
         const ElementAttributes& printer = Settings().Elements[element].Attributes[Print];
-        store(section, elementKey("Color.Background", element), formatColor(printer.BackColor));
-        store(section, elementKey("FontAttr", element), formatFontAttr(printer));
-        store(section, elementKey("FontName", element), printer.FontName);
-        store(section, elementKey("Color.Foreground", element), formatColor(printer.ForeColor));
+        const keys::Place place{Print, element};
+        keys::saveFrom(keys::BackColor, printer, place);
+        keys::save(keys::FontAttr, place, printer);
+        keys::saveFrom(keys::FontName, printer, place);
+        keys::saveFrom(keys::ForeColor, printer, place);
     }
 }
 

@@ -105,6 +105,8 @@ void writePaperSetting(const std::string& printerName, const PaperSetting& paper
 
 // "Print." + PrinterName.
 std::string printerSection();
+// "Print." + printerName: a printer's own section.
+std::string printerSection(const std::string& printerName);
 
 // "Print.Lumbra PDF", the built-in PDF printer's section.
 std::string pdfPrinterSection();

@@ -5,6 +5,7 @@
 
 #include "config.h"
 #include "engine/dialect.h"
+#include "support/code_page.h"
 
 #include <array>
 #include <cstdint>
@@ -181,7 +182,7 @@ struct SettingsState {
     documents::LayoutOptions Layout;
     PerMedium<documents::ViewOptions> ViewOptions;
     PerMedium<bool> ProcContents;  // print procedure contents pages
-    int CodePage = 1252;           // [Display] CodePage: source bytes are shown and printed in it
+    int CodePage = support::DefaultCodePage;  // [Display] CodePage: source bytes are shown and printed in it
     ElementTable Elements;         // names set; attributes filled by the start-up reading
     documents::HeadingOptions HeadingOptions;
     documents::Margins Margins;

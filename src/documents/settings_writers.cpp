@@ -2,54 +2,41 @@
 #include "documents/settings.h"
 
 #include "documents/settings_io.h"
+#include "documents/settings_keys.h"
 #include "documents/settings_values.h"
 #include "platform/printer.h"
-#include "support/inifile.h"
 #include "support/logging.h"
 
 namespace lumbra::documents {
 
-using namespace settings_io;
-
 namespace {
 
-std::string mediumKey(const char* key, int medium)
-{
-    return std::string(key) + "." + MediumName(medium);
-}
-
-std::string elementKey(const char* key, int element)
-{
-    return std::string(key) + "." + ElementName(element);
-}
-
-void writeColors(const std::string& section, int medium)
+void writeColors(int medium)
 {
     for (int element = 1; element <= ElementCount; ++element) {
         const ElementAttributes& attributes = Settings().Elements[element].Attributes[medium];
-        store(section, elementKey("Color.Background", element), formatColor(attributes.BackColor));
-        store(section, elementKey("Color.Foreground", element), formatColor(attributes.ForeColor));
+        const keys::Place place{medium, element};
+        keys::saveFrom(keys::BackColor, attributes, place);
+        keys::saveFrom(keys::ForeColor, attributes, place);
     }
 }
 
-}  // namespace
+} // namespace
 
 void writeExitSettings(const WindowRect& normalRect, const TraceChecks& checks)
 {
     support::TraceScope trace(support::Log.LogTraceApp, "WriteExitSettings");
     const SettingsWriteBatch batch;
     if (Settings().LogOpenedAtStart) {
-        storeLogical("Debug", "LogEvents", checks.LogEvents);
-        storeLogical("Debug", "LogIniFile", checks.LogIniFile);
-        storeLogical("Debug", "LogMiscellaneous", checks.LogMiscellaneous);
-        storeLogical("Debug", "LogTraceApplication", checks.LogTraceApplication);
-        storeLogical("Debug", "LogTracePackages", checks.LogTracePackages);
+        keys::saveFrom(keys::LogEvents, checks);
+        keys::saveFrom(keys::LogIniFile, checks);
+        keys::saveFrom(keys::LogMiscellaneous, checks);
+        keys::saveFrom(keys::LogTraceApplication, checks);
+        keys::saveFrom(keys::LogTracePackages, checks);
     }
     Settings().MainWindowRect = normalRect;
-    storeWords("General", "Screen",
-               {formatNumber(normalRect.Left), formatNumber(normalRect.Top), formatNumber(normalRect.Width),
-                formatNumber(normalRect.Height)});
-    store("General", "Version", ApplicationVersion);
+    keys::save(keys::Screen, normalRect);
+    keys::save(keys::Version, std::string(keys::Version.defaultText));
 }
 
 void writeFormatSettings()
@@ -57,26 +44,30 @@ void writeFormatSettings()
     const SettingsWriteBatch batch;
     for (int medium = Display; medium <= Print; ++medium) {
         const FormatOptions& format = Settings().FormatOptions[medium];
-        storeLogical("Format", mediumKey("ConnectControls", medium), format.ConnectControls);
-        storeLogical("Format", mediumKey("Separator", medium), format.Separator);
-        store("Format", mediumKey("ProcSkip", medium), std::string(1, format.ProcSkip));
-        storeLogical("Format", mediumKey("SeparatorBold", medium), format.SeparatorBold);
-        storeLogical("Format", mediumKey("Indent", medium), format.Indent);
-        store("Format", mediumKey("IndentAmount", medium), formatNumber(format.IndentAmount));
-        store("Format", mediumKey("Orphan", medium), formatNumber(format.Orphan));
-        storeLogical("Format", mediumKey("LineNumbers", medium), format.LineNumbers);
+        const keys::Place place{medium};
+        keys::saveFrom(keys::ConnectControls, format, place);
+        keys::saveFrom(keys::Separator, format, place);
+        keys::saveFrom(keys::ProcSkip, format, place);
+        keys::saveFrom(keys::SeparatorBold, format, place);
+        keys::saveFrom(keys::Indent, format, place);
+        keys::saveFrom(keys::IndentAmount, format, place);
+        keys::saveFrom(keys::Orphan, format, place);
+        keys::saveFrom(keys::LineNumbers, format, place);
         // The dialog edits these two as well; saved so that the next start-up keeps them.
-        storeLogical("Format", mediumKey("ContinueGenerate", medium), format.ContinueGenerate);
-        storeLogical("Format", mediumKey("ContinueHonor", medium), format.ContinueHonor);
+        keys::saveFrom(keys::ContinueGenerate, format, place);
+        keys::saveFrom(keys::ContinueHonor, format, place);
     }
-    storeLogical("Format", "IndentProcedureBodies", Settings().IndentProcedureBodies);
+    keys::saveFrom(keys::IndentProcedureBodies, Settings());
     // Empty: the file's dialect decides.
     const LayoutOptions& layout = Settings().Layout;
-    store("Format", "IndentCase", !layout.IndentCase ? "" : *layout.IndentCase ? "Yes" : "No");
-    store("Format", "Directives",
-          !layout.Directives                                      ? ""
-          : *layout.Directives == engine::DirectiveStyle::Column0 ? "Column0"
-                                                                  : "Indent");
+    keys::saveText(keys::IndentCase, {},
+                   !layout.IndentCase   ? ""
+                   : *layout.IndentCase ? keys::IndentCaseYes
+                                        : keys::IndentCaseNo);
+    keys::saveText(keys::Directives, {},
+                   !layout.Directives                                      ? ""
+                   : *layout.Directives == engine::DirectiveStyle::Column0 ? keys::DirectivesColumn0
+                                                                           : keys::DirectivesIndent);
 }
 
 void writeViewSettings()
@@ -84,16 +75,16 @@ void writeViewSettings()
     const SettingsWriteBatch batch;
     for (int medium = Display; medium <= Print; ++medium) {
         const ViewOptions& view = Settings().ViewOptions[medium];
-        storeLogical("View", mediumKey("Code", medium), view.Code);
-        storeLogical("View", mediumKey("FormDef", medium), view.FormDef);
+        keys::saveFrom(keys::Code, view, {medium});
+        keys::saveFrom(keys::FormDef, view, {medium});
     }
 }
 
 void writeColorSettings()
 {
     const SettingsWriteBatch batch;
-    writeColors("Display", Display);
-    writeColors(printerSection(), Print);
+    writeColors(Display);
+    writeColors(Print);
 }
 
 void writeFontSettings()
@@ -101,9 +92,10 @@ void writeFontSettings()
     const SettingsWriteBatch batch;
     for (int element = 1; element <= ElementCount; ++element) {
         const ElementAttributes& screen = Settings().Elements[element].Attributes[Display];
-        store("Display", elementKey("FontAttr", element), formatFontAttr(screen));
-        store("Display", elementKey("FontName", element), screen.FontName);
-        store("Display", elementKey("Color.Foreground", element), formatColor(screen.ForeColor));
+        const keys::Place place{Display, element};
+        keys::save(keys::FontAttr, place, screen);
+        keys::saveFrom(keys::FontName, screen, place);
+        keys::saveFrom(keys::ForeColor, screen, place);
     }
     WritePrinterFontAttrsToINIFile();
 }
@@ -111,89 +103,85 @@ void writeFontSettings()
 void writePageLayoutSettings()
 {
     const SettingsWriteBatch batch;
-    const std::string section = printerSection();
     const ColumnSettings& columns = Settings().ColumnSettings[Print];
     const HeadingOptions& headings = Settings().HeadingOptions;
-    const Margins& margins = Settings().Margins;
-    store(section, "Columns", formatNumber(columns.Columns));
-    storeLogical(section, "ColumnSeparator", columns.ColumnSeparator);
-    store(section, "ColumnSpacing", formatNumber(columns.ColumnSpacing));
-    store(section, "ColumnWidth", formatNumber(columns.ColumnWidth));
-    storeLogical(section, "FileDate", headings.FileDate);
-    storeLogical(section, "FileName", headings.FileName);
-    storeLogical(section, "PrintDate", headings.PrintDate);
-    storeLogical(section, "FullFileName", headings.FullFileName);
-    storeLogical(section, "ProcName", headings.ProcName);
-    storeWords(section, "Margins",
-               {formatNumber(margins.Bottom), formatNumber(margins.Left), formatNumber(margins.Right),
-                formatNumber(margins.Top)});
+    const keys::Place place{Print};
+    keys::saveFrom(keys::Columns, columns, place);
+    keys::saveFrom(keys::ColumnSeparator, columns, place);
+    keys::saveFrom(keys::ColumnSpacing, columns, place);
+    keys::saveFrom(keys::ColumnWidth, columns, place);
+    keys::saveFrom(keys::FileDate, headings);
+    keys::saveFrom(keys::FileName, headings);
+    keys::saveFrom(keys::PrintDate, headings);
+    keys::saveFrom(keys::FullFileName, headings);
+    keys::saveFrom(keys::ProcName, headings);
+    keys::save(keys::Margins, Settings().Margins);
 }
 
 void writeOptionalHeading()
 {
-    store(printerSection(), "OptionalHeading", Settings().HeadingOptions.OptionalHeading);
+    keys::saveFrom(keys::OptionalHeading, Settings().HeadingOptions);
 }
 
 void writePrintContents()
 {
-    storeLogical(printerSection(), "ProcContents", Settings().ProcContents[Print]);
+    keys::save(keys::ProcContents, {Print}, Settings().ProcContents[Print]);
 }
 
 void writeCodePage()
 {
-    store("Display", "CodePage", formatNumber(Settings().CodePage));
+    keys::saveFrom(keys::CodePage, Settings());
 }
 
 void writeDialectSettings()
 {
     const SettingsWriteBatch batch;
     const DialectOptions& dialect = Settings().DialectOptions;
-    store("Dialect", "Default", dialect.DefaultDialect);
-    store("Dialect", "Detect", dialect.AutoDetect ? "AUTO" : "MANUAL");
+    keys::saveFrom(keys::DefaultDialect, dialect);
+    keys::saveText(keys::Detect, {}, dialect.AutoDetect ? keys::DetectAuto : keys::DetectManual);
 }
 
 void writeFileExtSettings()
 {
     const SettingsWriteBatch batch;
-    const SettingsState& settings = Settings();
-    storeWords("Files", "BasicExt", unpackExtensions(settings.FileExtCode));
-    storeWords("Files", "FormExt", unpackExtensions(settings.FileExtForm));
-    storeWords("Files", "ProjectExt", unpackExtensions(settings.FileExtProject));
+    keys::saveExtensions(keys::BasicExt, Settings());
+    keys::saveExtensions(keys::FormExt, Settings());
+    keys::saveExtensions(keys::ProjectExt, Settings());
 }
 
 void writeChosenPrinter(const std::string& name)
 {
-    store("General", "Printer", name);
+    keys::save(keys::Printer, name);
 }
 
 PaperSetting readPaperSetting(const std::string& printerName)
 {
+    const keys::Place place{0, 0, printerName};
     PaperSetting paper;
-    std::string orientation;
-    support::IfbGetStringPrivate("Print." + printerName, "PaperSize", "", paper.paperSize, Settings().SettingsFileName);
-    support::IfbGetStringPrivate("Print." + printerName, "Orientation", "", orientation, Settings().SettingsFileName);
-    paper.landscape = isLandscape(orientation);
+    paper.paperSize = keys::peek(keys::PaperSize, place, std::string());
+    paper.landscape = isLandscape(keys::peekText(keys::Orientation, place));
     return paper;
 }
 
 void writePaperSetting(const std::string& printerName, const PaperSetting& paper)
 {
     const SettingsWriteBatch batch;
-    const std::string section = "Print." + printerName;
-    store(section, "PaperSize", paper.paperSize);
-    store(section, "Orientation", paper.landscape ? platform::LandscapeOrientation : platform::PortraitOrientation);
+    const keys::Place place{0, 0, printerName};
+    keys::save(keys::PaperSize, place, paper.paperSize);
+    keys::saveText(keys::Orientation, place,
+                   paper.landscape ? platform::LandscapeOrientation : platform::PortraitOrientation);
     Settings().PaperSize = paper.paperSize;
     Settings().Landscape = paper.landscape;
 }
 
 void writePdfFolder()
 {
-    store(pdfPrinterSection(), "PdfFolder", Settings().PdfFolder);
+    keys::saveFrom(keys::PdfFolder, Settings());
 }
 
 void writeOpenFolder()
 {
-    store("General", "OpenFolder", Settings().OpenFolder);
+    keys::saveFrom(keys::OpenFolder, Settings());
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -54,16 +54,6 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // Some file systems cannot sync a folder; the rename has been made either way.
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 // The process id of a temporary file name of ours, or -1.
 long temporaryOwner(const std::string& name)
 {
@@ -85,12 +75,22 @@ long temporaryOwner(const std::string& name)
 
 }  // namespace
 
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Some file systems cannot sync a folder; the rename has been made either way.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 std::string TemporaryNameFor(const std::string& path, long processId, int attempt)
 {
     return path + "." + std::to_string(processId) + "-" + std::to_string(attempt) + TemporarySuffix;
 }
 
-void WriteFileWhole(const std::string& path, std::string_view data)
+void WriteFileWhole(const std::string& path, std::string_view data, bool syncFolder)
 {
     const long pid = static_cast<long>(::getpid());
     std::string temporary;
@@ -114,7 +114,8 @@ void WriteFileWhole(const std::string& path, std::string_view data)
         ::unlink(temporary.c_str());
         fail(path, error);
     }
-    syncFolder(folderOf(path));
+    if (syncFolder)
+        SyncFolder(folderOf(path));
 }
 
 int RemoveStaleTemporaries(const std::string& folder)

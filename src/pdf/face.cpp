@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace lumbra::pdf {
 
@@ -51,17 +52,57 @@ constexpr unsigned UseTypoMetrics = 0x80;
 
 }  // namespace
 
+struct Type1Twin::Reading {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::future<void> done;
+};
+
+Type1Twin::Type1Twin(const std::string& path) : m_reading(std::make_unique<Reading>())
+{
+    Reading* reading = m_reading.get();
+    const auto read = [reading, path] {
+        if (FT_Init_FreeType(&reading->library) != 0) {
+            reading->library = nullptr;
+            return;
+        }
+        if (FT_New_Face(reading->library, path.c_str(), 0, &reading->face) != 0)
+            reading->face = nullptr;
+    };
+    try {
+        reading->done = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        read();  // no thread to be had: read it here
+    }
+}
+
+Type1Twin::~Type1Twin()
+{
+    if (m_reading->done.valid())
+        m_reading->done.wait();
+    if (m_reading->library != nullptr)
+        FT_Done_FreeType(m_reading->library);  // and its face
+}
+
+void* Type1Twin::face()
+{
+    if (m_reading->done.valid())
+        m_reading->done.get();
+    return m_reading->face;
+}
+
 struct Face::Handles {
     hb_blob_t* blob = nullptr;
     hb_face_t* hbFace = nullptr;
     hb_font_t* font = nullptr;
     FT_Face ft = nullptr;
-    FT_Face lines = nullptr;  // the Type 1 twin whose line box is used
+    std::shared_ptr<Type1Twin> twin;  // the Type 1 twin whose line box is used
+
+    FT_Face lines() const { return twin != nullptr ? static_cast<FT_Face>(twin->face()) : nullptr; }
 
     ~Handles()
     {
-        if (lines != nullptr)
-            FT_Done_Face(lines);
+        twin.reset();
         if (font != nullptr)
             hb_font_destroy(font);
         if (hbFace != nullptr)
@@ -229,7 +270,7 @@ std::string Face::subset(const std::set<uint32_t>& glyphs) const
 
 LineBox Face::lineBox(int pixelSize) const
 {
-    FT_Face lines = m_handles->lines;
+    FT_Face lines = m_handles->lines();
     if (lines != nullptr && FT_Set_Pixel_Sizes(lines, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
         const FT_Size_Metrics& size = lines->size->metrics;
         return {size.ascender, -size.descender, size.height - size.ascender + size.descender};
@@ -240,18 +281,15 @@ LineBox Face::lineBox(int pixelSize) const
     return {scaled(m_metrics.ascent), scaled(m_metrics.descent), scaled(m_metrics.leading)};
 }
 
-void Face::measureLinesLike(const std::string& type1File)
+void Face::measureLinesLike(std::shared_ptr<Type1Twin> twin)
 {
-    if (m_handles->lines != nullptr)
-        return;
-    FT_Face twin = nullptr;
-    if (FT_New_Face(library(), type1File.c_str(), 0, &twin) == 0)
-        m_handles->lines = twin;
+    if (m_handles->twin == nullptr)
+        m_handles->twin = std::move(twin);
 }
 
 int64_t Face::advance64(const ShapedGlyph& glyph, char32_t c, int pixelSize) const
 {
-    FT_Face twin = m_handles->lines;
+    FT_Face twin = m_handles->lines();
     if (twin != nullptr) {
         const uint64_t key = static_cast<uint64_t>(pixelSize) << 32 | c;
         const auto known = m_twinAdvances.find(key);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +35,23 @@ struct LineBox {
     int64_t ascent = 0;
     int64_t descent = 0;
     int64_t leading = 0;
+};
+
+// A face's Type 1 twin, read on a thread of its own (with its own FreeType
+// library) from the moment it is asked for, so that the files of a family are
+// read side by side; the first use waits for it.
+class Type1Twin {
+public:
+    explicit Type1Twin(const std::string& path);
+    ~Type1Twin();
+    Type1Twin(const Type1Twin&) = delete;
+    Type1Twin& operator=(const Type1Twin&) = delete;
+    // The FreeType face of the file (an FT_Face); null when it cannot be read.
+    void* face();
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> m_reading;
 };
 
 struct ShapedGlyph {
@@ -77,7 +95,7 @@ public:
     // A family installed both as OpenType and as Type 1 is measured by a
     // printer's font engine from its Type 1 file, whose line box is its glyphs'
     // bounding box in whole pixels: lines are measured as that file measures them.
-    void measureLinesLike(const std::string& type1File);
+    void measureLinesLike(std::shared_ptr<Type1Twin> twin);
     // A shaped glyph's advance at a pixel size in 1/64 pixels, as a printer's
     // font engine measures it (to 1/65536, then down to 1/64), from the Type 1
     // twin for the character c where there is one.

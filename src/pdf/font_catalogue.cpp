@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 namespace lumbra::pdf {
 
@@ -64,10 +66,30 @@ const File* closest(const std::vector<File>& faces, bool bold, bool italic)
     return best;
 }
 
+std::future<void>& startup()
+{
+    static std::future<void> started;
+    return started;
+}
+
 }  // namespace
+
+void FontCatalogue::prepare()
+{
+    std::future<void>& started = startup();
+    if (started.valid())
+        return;
+    try {
+        started = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the catalogue starts fontconfig itself.
+    }
+}
 
 FontCatalogue::FontCatalogue()
 {
+    if (std::future<void>& started = startup(); started.valid())
+        started.get();
     FcInit();
 }
 
@@ -204,11 +226,20 @@ FaceChoice FontCatalogue::face(const std::string& name, bool bold, bool italic)
     if (file == nullptr)
         return choice;
     choice.face = open(*file);
-    const auto twins = m_type1Faces.find(lower(choice.family));
-    if (twins != m_type1Faces.end()) {
-        for (const FaceFile& twin : twins->second)
-            if (twin.weight == file->weight && twin.slant == file->slant)
-                choice.face->measureLinesLike(twin.path);
+    const auto twinFiles = m_type1Faces.find(lower(choice.family));
+    if (twinFiles != m_type1Faces.end()) {
+        auto [twins, first] = m_twins.try_emplace(twinFiles->first);
+        if (first) {
+            // The family's other styles are read meanwhile, each on a thread.
+            for (const FaceFile& twin : twinFiles->second) {
+                std::shared_ptr<Type1Twin>& slot = twins->second[{twin.weight, twin.slant}];
+                if (slot == nullptr)
+                    slot = std::make_shared<Type1Twin>(twin.path);
+            }
+        }
+        const auto twin = twins->second.find({file->weight, file->slant});
+        if (twin != twins->second.end())
+            choice.face->measureLinesLike(twin->second);
     }
     choice.fakeBold = bold && file->weight < FC_WEIGHT_DEMIBOLD;
     choice.fakeItalic = italic && file->slant == FC_SLANT_ROMAN;

@@ -31,6 +31,10 @@ public:
 
     // The one catalogue of the process, made on first use.
     static FontCatalogue& shared();
+    // Begins fontconfig's start-up (its configuration files and caches) on a
+    // thread of its own, so that it overlaps what the program does before its
+    // first font; the first catalogue waits for it.
+    static void prepare();
 
     // Every family, sorted without regard to case.
     const std::vector<std::string>& families();
@@ -64,6 +68,9 @@ private:
     std::map<std::string, std::vector<FaceFile>> m_faces;         // by family
     std::map<std::string, std::vector<FaceFile>> m_type1Faces;    // by family: the Type 1 files
     std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_open;  // by file and index
+    // The Type 1 twins of a family by style (weight, slant), all begun when
+    // the family's first face is asked for.
+    std::map<std::string, std::map<std::pair<int, int>, std::shared_ptr<Type1Twin>>> m_twins;
     std::map<std::string, std::string> m_substitutes;
     std::map<std::string, bool> m_clean;
     std::map<std::pair<char32_t, int>, std::shared_ptr<Face>> m_fallbacks;

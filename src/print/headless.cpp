@@ -212,6 +212,7 @@ documents::WindowRect HeadlessHost::normalWindowRect()
 
 int RunHeadless(platform::ProgramInfo program)
 {
+    pdf::FontCatalogue::prepare();
     StderrMessageService messages;
     platform::SteadyClock clock;
     HeadlessProfileService profile;

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 
 namespace lumbra::print {
@@ -100,6 +103,11 @@ struct Segment {
     int64_t width64 = 0;
 };
 
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
+
 // A text as measured and as drawn: the same glyphs.
 struct Shaped {
     std::vector<Segment> segments;
@@ -119,12 +127,19 @@ struct Measures {
     int64_t leading64 = 0;
     int64_t underline64 = 64;
     int64_t thickness64 = 64;
-    std::unordered_map<std::string, std::shared_ptr<const Shaped>> shaped;  // by source bytes
+    // By source bytes, looked up without a copy of them.
+    std::unordered_map<std::string, std::shared_ptr<const Shaped>, BytesHash, std::equal_to<>> shaped;
 };
 
 struct PdfSurface::State {
     Options options;
-    pdf::FontCatalogue* catalogue = nullptr;
+    pdf::FontCatalogue* fonts = nullptr;  // taken on first use: fontconfig may still be starting
+    pdf::FontCatalogue& catalogue()
+    {
+        if (fonts == nullptr)
+            fonts = options.fonts != nullptr ? options.fonts : &pdf::FontCatalogue::shared();
+        return *fonts;
+    }
     double paperWidth = A4Width;
     double paperHeight = A4Height;
 
@@ -157,6 +172,8 @@ struct PdfSurface::State {
     long long documentTime = 0;
     int page = 1;
     std::vector<std::string> cleanedFolders;
+    std::vector<std::string> unsyncedFolders;  // renamed into, not yet synced
+    std::future<void> syncing;                 // the folders being synced meanwhile
     std::unique_ptr<pdf::PdfFile> single;  // the one file of every document
     long long singleTime = 0;
 
@@ -197,7 +214,7 @@ Measures& PdfSurface::State::measure()
         measures.erase(measures.begin());
     auto made = std::make_shared<Measures>();
     made->key = font;
-    made->choice = catalogue->face(font.name, font.bold, font.italic);
+    made->choice = catalogue().face(font.name, font.bold, font.italic);
     made->pixelSize = std::max(1, static_cast<int>(std::lround(font.size * PixelsPerPoint)));
     if (made->choice.face != nullptr) {
         const pdf::FaceMetrics& m = made->choice.face->metrics();
@@ -232,7 +249,7 @@ std::vector<Segment> PdfSurface::State::segments(Measures& measured, const std::
         // the face's own missing-glyph box.
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
         if (!control && face->glyphFor(c) == 0) {
-            std::shared_ptr<pdf::Face> fallback = catalogue->fallbackFor(c, measured.key.bold, measured.key.italic);
+            std::shared_ptr<pdf::Face> fallback = catalogue().fallbackFor(c, measured.key.bold, measured.key.italic);
             if (fallback != nullptr) {
                 face = fallback;
                 fakeBold = measured.key.bold && !face->isBold();
@@ -261,8 +278,7 @@ const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured
         for (const std::shared_ptr<Measures>& font : measures)
             font->shaped.clear();
     }
-    const std::string key(bytes);
-    const auto known = measured.shaped.find(key);
+    const auto known = measured.shaped.find(bytes);
     if (known != measured.shaped.end())
         return known->second;
     if (measured.shaped.size() >= MaxTextsMeasured)
@@ -271,7 +287,7 @@ const std::shared_ptr<const Shaped>& PdfSurface::State::shape(Measures& measured
     made->segments = segments(measured, decode(bytes));
     for (const Segment& piece : made->segments)
         made->width64 += piece.width64;
-    return measured.shaped.emplace(key, std::move(made)).first->second;
+    return measured.shaped.emplace(std::string(bytes), std::move(made)).first->second;
 }
 
 void PdfSurface::State::beginDocument()
@@ -384,7 +400,6 @@ PdfSurface::PdfSurface(Options options) : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
     s.options = std::move(options);
-    s.catalogue = s.options.fonts != nullptr ? s.options.fonts : &pdf::FontCatalogue::shared();
     setPaper(s.options.paperWidth, s.options.paperHeight);
     s.font.name = "Courier";
 }
@@ -398,7 +413,32 @@ void PdfSurface::setPaper(double width, double height)
     s.paperHeight = given ? height : metric ? A4Height : LetterHeight;
 }
 
-PdfSurface::~PdfSurface() = default;
+PdfSurface::~PdfSurface()
+{
+    syncFolders();
+    if (m_state->syncing.valid())
+        m_state->syncing.wait();
+}
+
+void PdfSurface::syncFolders()
+{
+    State& s = *m_state;
+    if (s.syncing.valid())
+        s.syncing.wait();
+    if (s.unsyncedFolders.empty())
+        return;
+    const auto sync = [folders = std::move(s.unsyncedFolders)] {
+        for (const std::string& folder : folders)
+            pdf::SyncFolder(folder);
+    };
+    s.unsyncedFolders.clear();
+    // What the program does until the surface goes overlaps the wait for the disk.
+    try {
+        s.syncing = std::async(std::launch::async, sync);
+    } catch (const std::system_error&) {
+        sync();
+    }
+}
 
 void PdfSurface::setOutputPath(const std::string& finalPath)
 {
@@ -657,7 +697,10 @@ void PdfSurface::endDocument()
     info.title = s.documentName;
     info.producer = s.producer();
     info.created = s.documentTime;
-    pdf::WriteFileWhole(s.documentFile, file.finish(info));
+    pdf::WriteFileWhole(s.documentFile, file.finish(info), false);
+    const std::string folder = folderOf(s.documentFile);
+    if (std::find(s.unsyncedFolders.begin(), s.unsyncedFolders.end(), folder) == s.unsyncedFolders.end())
+        s.unsyncedFolders.push_back(folder);
     s.lastDocument = s.documentFile;
 }
 
@@ -710,7 +753,7 @@ float PdfSurface::scaleHeight() const
 
 std::vector<std::string> PdfSurface::fonts() const
 {
-    return m_state->catalogue->families();
+    return m_state->catalogue().families();
 }
 
 void PdfSurface::setPageKind(output::PageKind kind)

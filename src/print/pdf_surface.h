@@ -53,6 +53,11 @@ public:
     // The exact file the next document goes to, in place of "<folder>/<name>.pdf"
     // (ignored with singleFile). Holds for one document.
     void setOutputPath(const std::string& finalPath);
+    // Syncs, once each, the folders that documents were renamed into since the
+    // last call (one folder sync a job, not one a document), on a thread that
+    // the next call and the destructor wait for: the documents are durable
+    // under their names once the surface is gone.
+    void syncFolders();
     // Single-file mode: writes every ended document into Options::singleFile.
     // Nothing is written when no document was ended. Throws 482.
     void finish();

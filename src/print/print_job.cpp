@@ -144,6 +144,9 @@ PrintJob::PrintJob(documents::AppHost& host) : m_host(host)
 
 PrintJob::~PrintJob()
 {
+    // The job's PDFs are durable under their names once it ends.
+    if (auto* pdf = dynamic_cast<PdfSurface*>(output::Output().Printer))
+        pdf->syncFolders();
     if (m_one) {
         output::Output().Printer = m_previousPrinter;
         output::Output().RefreshPrinterCache = true;

@@ -218,25 +218,25 @@ void LumbraApp::printJobFinished(const print::PrintOutcome& outcome)
 void LumbraApp::connectNavigation()
 {
     LMBR* window = m_window.get();
-    auto* procs = window->findChild<QComboBox*>("cboProc");
-    m_procList = std::make_unique<ComboProcList>(procs);
-    m_recordLabel = std::make_unique<LabelRecordView>(window->findChild<QLabel*>("lblRecord"));
-    m_scrollBar = std::make_unique<DisplayScrollBar>(window->findChild<QScrollBar*>("vsbDisplay"));
+    m_controls = window->navigationControls();
+    m_procList = std::make_unique<ComboProcList>(m_controls.procList);
+    m_recordLabel = std::make_unique<LabelRecordView>(m_controls.record);
+    m_scrollBar = std::make_unique<DisplayScrollBar>(m_controls.scrollBar);
     documents::ReadingShared& reading = documents::Reading();
     reading.ProcList = m_procList.get();
     reading.RecordLabel = m_recordLabel.get();
     reading.ScrollBar = m_scrollBar.get();
     reading.Host = this;
 
-    const auto onClick = [window](const char* name, auto handler) {
-        QObject::connect(window->findChild<QPushButton*>(name), &QPushButton::clicked, window,
+    const auto onClick = [window](QPushButton* button, const char* name, auto handler) {
+        QObject::connect(button, &QPushButton::clicked, window,
                          [name, handler] { handleEvent("LMBR", std::string(name) + "_Click", handler); });
     };
-    onClick("cmdProcNext", [] { documents::cmdProcNext_Click(); });
-    onClick("cmdProcPrev", [] { documents::cmdProcPrev_Click(); });
-    onClick("cmdFileNext", [this] { showFile(documents::FileSet().CurrentFile + 1); });
-    onClick("cmdFilePrev", [this] { showFile(documents::FileSet().CurrentFile - 1); });
-    QObject::connect(procs, &QComboBox::activated, window, [] {
+    onClick(m_controls.procNext, "cmdProcNext", [] { documents::cmdProcNext_Click(); });
+    onClick(m_controls.procPrevious, "cmdProcPrev", [] { documents::cmdProcPrev_Click(); });
+    onClick(m_controls.fileNext, "cmdFileNext", [this] { showFile(documents::FileSet().CurrentFile + 1); });
+    onClick(m_controls.filePrevious, "cmdFilePrev", [this] { showFile(documents::FileSet().CurrentFile - 1); });
+    QObject::connect(m_controls.procList, &QComboBox::activated, window, [] {
         handleEvent("LMBR", "cboProc_Click", [] { documents::cboProc_Click(); });
     });
 }
@@ -250,7 +250,8 @@ void LumbraApp::showFile(int which)
 void LumbraApp::scrollTo(int16_t record)
 {
     // The scroll bar's change redraws the display from that record.
-    m_window->findChild<QScrollBar*>("vsbDisplay")->setValue(record);
+    if (m_controls.scrollBar != nullptr)
+        m_controls.scrollBar->setValue(record);
 }
 
 void LumbraApp::showHelp(int command)
@@ -460,8 +461,8 @@ void LumbraApp::setCaption(const std::string& caption)
 
 void LumbraApp::setRecordLabel(const std::string& text)
 {
-    if (auto* label = m_window->findChild<QLabel*>("lblRecord"))
-        label->setText(QString::fromStdString(text));
+    if (m_controls.record != nullptr)
+        m_controls.record->setText(QString::fromStdString(text));
 }
 
 void LumbraApp::clearDisplay()
@@ -494,10 +495,10 @@ void LumbraApp::showFromRecord1()
 
 void LumbraApp::setFileButtons(bool previous, bool next)
 {
-    if (auto* button = m_window->findChild<QPushButton*>("cmdFilePrev"))
-        button->setEnabled(previous);
-    if (auto* button = m_window->findChild<QPushButton*>("cmdFileNext"))
-        button->setEnabled(next);
+    if (m_controls.filePrevious != nullptr)
+        m_controls.filePrevious->setEnabled(previous);
+    if (m_controls.fileNext != nullptr)
+        m_controls.fileNext->setEnabled(next);
 }
 
 void LumbraApp::closeHelpViewer()

@@ -120,6 +120,7 @@ private:
     void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
+    NavigationControls m_controls;  // the window's, once it is loaded
     QPointer<LMBRAbout> m_notice;
     QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;

@@ -31,6 +31,11 @@ int toPixels(double twips, double twipsPerPixel)
 }
 }  // namespace
 
+NavigationControls LMBR::navigationControls() const
+{
+    return {m_cmdFilePrev, m_cmdFileNext, m_cmdProcPrev, m_cmdProcNext, m_cboProc, m_lblRecord, m_vsbDisplay};
+}
+
 // ---- Display controls: created here, in one place, for the display code. ----
 void LMBR::createDisplayControls()
 {

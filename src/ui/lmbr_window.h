@@ -51,6 +51,18 @@ struct ControlFacts {
     bool scrollable = false; // the shown file can be scrolled
 };
 
+// The navigation row's controls that the program drives; the window makes them
+// with itself and they live as long as it.
+struct NavigationControls {
+    QPushButton* filePrevious = nullptr;  // cmdFilePrev
+    QPushButton* fileNext = nullptr;      // cmdFileNext
+    QPushButton* procPrevious = nullptr;  // cmdProcPrev
+    QPushButton* procNext = nullptr;      // cmdProcNext
+    QComboBox* procList = nullptr;        // cboProc
+    QLabel* record = nullptr;             // lblRecord
+    QScrollBar* scrollBar = nullptr;      // vsbDisplay
+};
+
 class LMBR : public QMainWindow {
     Q_OBJECT
 public:
@@ -80,6 +92,8 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     void setAppClosing(bool closing) { m_appClosing = closing; }
     bool appClosing() const { return m_appClosing; }
+
+    NavigationControls navigationControls() const;
 
     // Pixels per twip on the screen the window is on.
     double twipsPerPixelX() const;

@@ -4,6 +4,7 @@
 #include "doubles/unprivileged.h"
 #include "documents/settings.h"
 #include "documents/settings_values.h"
+#include "platform/printer.h"
 #include "support/global.h"
 #include "support/inifile.h"
 #include "support/logging.h"
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -511,4 +514,96 @@ TEST(SettingsValues, ColoursAndNumbersInTheirTextForms)
     EXPECT_EQ(parseInteger("99999"), 32767) << "held within 16 bits";
     EXPECT_EQ(packExtensions({"bas", "vb", "text"}), "BASVB TEX");
     EXPECT_EQ(unpackExtensions("BASVB TEX"), (std::vector<std::string>{"BAS", "VB", "TEX"}));
+}
+
+namespace {
+
+// The written settings file against tests/documents/reference/NAME; with
+// LUMBRA_UPDATE_REFERENCE set the reference is rewritten instead (review the diff).
+void expectReferenceFile(const std::string& written, const std::string& name)
+{
+    const fs::path reference = fs::path(LUMBRA_TESTS_DIR) / "documents" / "reference" / name;
+    if (std::getenv("LUMBRA_UPDATE_REFERENCE") != nullptr) {
+        std::ofstream(reference, std::ios::binary) << written;
+        return;
+    }
+    std::ifstream in(reference, std::ios::binary);
+    ASSERT_TRUE(in) << "missing reference " << reference;
+    const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, expected) << "LMBR.INI differs from " << reference;
+}
+
+}  // namespace
+
+// Byte for byte: the order of sections and keys a first start-up writes, and
+// the value forms of every writer, are what older files and users' scripts know.
+TEST_F(SettingsTest, TheWrittenFileIsByteForByteTheKnownOne)
+{
+    runProgram();
+    expectReferenceFile(temp.read("LMBR.INI"), "fresh.INI");
+
+    fs::remove(temp.folder / "LMBR.INI");
+    StartupValues pdf = startupValues();
+    pdf.PrinterName = lumbra::platform::BuiltInPdfPrinterName;
+    runProgram(pdf);
+    expectReferenceFile(temp.read("LMBR.INI"), "fresh_pdf.INI");
+
+    // Every group changed away from its default, then every writer once.
+    SettingsState& s = Settings();
+    s.FormatOptions[Display] = {false, false, false, false, 2, 3, false, true, 'C', true};
+    s.FormatOptions[Print].ProcSkip = 'P';
+    s.IndentProcedureBodies = true;
+    s.Layout = {true, lumbra::engine::DirectiveStyle::Column0};
+    s.ViewOptions[Print] = {false, false};
+    for (int element = 1; element <= ElementCount; ++element) {
+        ElementAttributes& screen = s.Elements[element].Attributes[Display];
+        screen.BackColor = Rgb(1, 2, static_cast<uint32_t>(element));
+        screen.FontName = "Screen Face";
+        screen.FontUnderline = true;
+        screen.FontSize = 10.5F;
+        ElementAttributes& printer = s.Elements[element].Attributes[Print];
+        printer.ForeColor = Rgb(static_cast<uint32_t>(element), 0, 0);
+        printer.FontName = "Printer Face";
+        printer.FontStrikeThru = true;
+    }
+    s.ColumnSettings[Print] = {2, false, 360.5F, 5000.0F};
+    s.HeadingOptions = {false, false, false, false, false, "Draft copy"};
+    s.Margins = {100.0F, 200.0F, 300.0F, 400.25F};
+    s.ProcContents[Print] = true;
+    s.CodePage = 437;
+    s.DialectOptions = {false, "4", "?"};
+    s.FileExtCode = "BASTXT";
+    s.FileExtForm = "FRM";
+    s.FileExtProject = "MAKVBP";
+    s.PdfFolder = "/tmp/out";
+    s.OpenFolder = "/home/user/vb";
+    writeFormatSettings();
+    writeViewSettings();
+    writeColorSettings();
+    writeFontSettings();
+    writePageLayoutSettings();
+    writeOptionalHeading();
+    writePrintContents();
+    writeCodePage();
+    writeDialectSettings();
+    writeFileExtSettings();
+    writeChosenPrinter("Laser 2");
+    writePdfFolder();
+    writeOpenFolder();
+    writePaperSetting(lumbra::platform::BuiltInPdfPrinterName, {"A4", true});
+    writeExitSettings({10, 20, 3000, 4000.5F}, TraceChecks{});
+    expectReferenceFile(temp.read("LMBR.INI"), "writers.INI");
+
+    // A hand-edited file: which keys start-up writes back in its own form, and
+    // where the missing ones go.
+    fs::remove(temp.folder / "LMBR.INI");
+    temp.write("LMBR.INI", "[Display]\r\nColumnSeparator=no\r\nColumnSpacing=360.0\r\nProcContents=yes\r\n"
+                           "Color.Foreground.Comments=255\r\nFontAttr.KeyWords=1\r\nCodePage=932.0\r\n"
+                           "[Dialect]\r\nDetect=manual\r\n[Format]\r\nConnectControls.Display=yes\r\n"
+                           "SeparatorBold.Print=no\r\nNewPage.Display=yes\r\nIndentCase=YES\r\n"
+                           "IndentProcedureBodies=yes\r\n[View]\r\nCode.Print=no\r\n"
+                           "[Print.Laser 1]\r\nFileDate=no\r\nColumnSeparator=yes\r\nMargins=100\r\n"
+                           "Orientation=landscape\r\n");
+    runProgram();
+    expectReferenceFile(temp.read("LMBR.INI"), "hand_edited.INI");
 }

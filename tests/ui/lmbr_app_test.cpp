@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <cstdio>
 
@@ -299,4 +300,32 @@ TEST_F(LumbraAppTest, MinimisingTakesTheOtherWindowsAlong)
     EXPECT_TRUE(project.isMinimized());
     app.window()->showNormal();
     EXPECT_FALSE(project.isMinimized());
+}
+
+TEST_F(LumbraAppTest, NavigationCallsReachTheWindowsControlsAndWaitForTheWindow)
+{
+    {
+        ui::LumbraApp unloaded;  // the reading may report before the window is loaded: nothing to move yet
+        unloaded.scrollTo(3);
+        unloaded.setRecordLabel("Record 3");
+        unloaded.setFileButtons(true, true);
+    }
+    documents::InitApp(app);
+    std::string source;
+    for (int i = 0; i < 200; ++i)
+        source += "Sub P" + std::to_string(i) + " ()\r\nEnd Sub\r\n";
+    documents::FileSet().yFile.push_back(writeSource("LONG.BAS", source));
+    documents::LmbbProcessFile(app, 1);
+    documents::ReadCurrentFileToEnd();
+    app.enableControls();
+    ui::LMBR* window = app.window();
+    auto* bar = window->findChild<QScrollBar*>("vsbDisplay");
+    ASSERT_GE(bar->maximum(), 40);
+    app.scrollTo(40);
+    EXPECT_EQ(bar->value(), 40);
+    app.setRecordLabel("Record 40");
+    EXPECT_EQ(window->findChild<QLabel*>("lblRecord")->text().toStdString(), "Record 40");
+    app.setFileButtons(true, false);
+    EXPECT_TRUE(window->findChild<QPushButton*>("cmdFilePrev")->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton*>("cmdFileNext")->isEnabled());
 }
