@@ -1,11 +1,12 @@
-// lmbr: the program's entry. The modes without a window (--text, --help,
-// --version, and printing to the built-in PDF printer: --pdf, or files when
-// that is the printer) run here without loading Qt at all; every other command
-// line loads the windowed program (lmbr_gui.so beside the executable, or in the
-// installed module folder) and hands over to it.
+// lmbr: the program's entry. --text, --help and --version run here, with
+// nothing but the C++ run-time loaded. Printing to the built-in PDF printer
+// (--pdf, or files when that is the printer) loads the printing module
+// lmbr_print.so, without Qt; every other command line loads the windowed
+// program lmbr_gui.so. Each module is found beside the executable or in the
+// installed module folder.
 #include "config.h"
 #include "engine/text_mode.h"
-#include "print/headless.h"
+#include "print/headless_choice.h"
 #include "support/command_line.h"
 
 #include <dlfcn.h>
@@ -35,23 +36,26 @@ std::string programDirectory(const char* argv0)
     return dir;
 }
 
-using GuiMain = int (*)(int, char**);
+using ModuleMain = int (*)(int, char**);
 
-int runWindowedProgram(const std::string& directory, int argc, char** argv)
+// Loads `file` and hands the command line to its C entry `entry`; `what` names
+// the module in the message when it cannot be loaded.
+int runModule(const std::string& directory, const char* file, const char* entry, const char* what, int argc,
+              char** argv)
 {
     std::string errors;
-    const std::string installed = directory + lumbra::config::ModuleFolder + "/lmbr_gui.so";
-    for (const std::string& candidate : {directory + "lmbr_gui.so", installed}) {
+    const std::string installed = directory + lumbra::config::ModuleFolder + "/" + file;
+    for (const std::string& candidate : {directory + file, installed}) {
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             errors += std::string("\n  ") + dlerror();
             continue;
         }
-        if (auto entry = reinterpret_cast<GuiMain>(dlsym(module, "lumbra_gui_main")))
-            return entry(argc, argv);
+        if (auto run = reinterpret_cast<ModuleMain>(dlsym(module, entry)))
+            return run(argc, argv);
         errors += "\n  " + candidate + ": no entry point";
     }
-    std::fprintf(stderr, "lmbr: the windowed program could not be loaded:%s\n", errors.c_str());
+    std::fprintf(stderr, "lmbr: %s could not be loaded:%s\n", what, errors.c_str());
     return 2;
 }
 
@@ -83,7 +87,7 @@ int main(int argc, char** argv)
     }
     if (lumbra::print::PrintsWithoutWindows(line)) {
         std::signal(SIGXFSZ, SIG_IGN);
-        return lumbra::print::RunHeadless(lumbra::print::HeadlessProgramInfo(argc, argv, line));
+        return runModule(directory, "lmbr_print.so", "lumbra_print_main", "the printing module", argc, argv);
     }
-    return runWindowedProgram(directory, argc, argv);
+    return runModule(directory, "lmbr_gui.so", "lumbra_gui_main", "the windowed program", argc, argv);
 }

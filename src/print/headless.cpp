@@ -31,16 +31,6 @@ platform::PrinterIdentity pdfPrinter()
     return {platform::BuiltInPdfPrinterName, platform::BuiltInPdfPrinterDriver, platform::BuiltInPdfPrinterPort};
 }
 
-// The first piece of WIN.INI's "device=name,driver,port", trimmed.
-std::string deviceName(const std::string& device)
-{
-    std::string name = device.substr(0, device.find(','));
-    const size_t first = name.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
-}
-
 // The locale name that decides measurement, as the C library would take it.
 std::string measurementLocale()
 {
@@ -52,27 +42,6 @@ std::string measurementLocale()
 }
 
 }  // namespace
-
-bool PrintsWithoutWindows(const support::PrintCommandLine& line)
-{
-    if (line.open)
-        return false;
-    if (line.pdf)
-        return true;
-    if (line.files.empty())
-        return false;
-    platform::ProfileFile profile;
-    // LUMBRA_WININI's device stands for the system's default printer.
-    if (const char* winIni = std::getenv(platform::WinIniVariable); winIni != nullptr && winIni[0] != '\0')
-        return deviceName(profile.getProfileString("Windows", "device", "")) == platform::BuiltInPdfPrinterName;
-    const std::string chosen = deviceName(profile.getPrivateProfileString(
-        "General", "Printer", "", std::string(documents::ApplicationShortName) + ".INI"));
-    if (chosen == platform::BuiltInPdfPrinterName)
-        return true;
-    if (SystemHasPrinter(chosen))
-        return false;
-    return !SystemHasDefaultPrinter();
-}
 
 platform::ProgramInfo HeadlessProgramInfo(int argc, char** argv, const support::PrintCommandLine& line)
 {

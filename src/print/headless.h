@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/profile_file.h"
 #include "platform/services.h"
+#include "print/headless_choice.h"
 #include "print/print_job.h"
 #include "support/command_line.h"
 
@@ -18,12 +19,6 @@
 namespace lumbra::print {
 
 class PdfSurface;
-
-// Whether this command line prints without windows: --pdf, or files to print
-// (without --open) when the printer is the built-in PDF printer (the one chosen
-// in the settings file, the one LUMBRA_WININI's device names, or the system has
-// no default queue).
-bool PrintsWithoutWindows(const support::PrintCommandLine& line);
 
 // Name (upper-cased base name), directory (with a trailing "/") and the words
 // after the program's name, with the --pdf and --codepage values of `line`.

@@ -2,13 +2,13 @@
 # The installed program: cmake --install --strip into a temporary prefix, the
 # prefix then moved elsewhere (the program finds its parts relative to
 # itself), and the modes run from there. Checks that
-#  - the program is in bin, its windowed module in a private folder under the
-#    library folder, the data in share/lumbra, the manual page compressed;
+#  - the program is in bin, its windowed and printing modules in one private
+#    folder under the library folder, the data in share/lumbra, the manual page compressed;
 #  - the installed binaries carry no debugging information;
 #  - --version names the project's version;
 #  - --text gives, byte for byte, what the program of the build tree gives,
 #    with no data file beside the installed program;
-#  - --pdf loads the installed module and writes a PDF that holds the source.
+#  - --pdf loads the installed printing module and writes a PDF that holds the source.
 # Usage: check_install.sh CMAKE BUILD_DIR BUILD_LMBR EXAMPLES_DIR VERSION
 set -uo pipefail
 usage="usage: check_install.sh CMAKE BUILD_DIR BUILD_LMBR EXAMPLES_DIR VERSION"
@@ -37,17 +37,22 @@ prefix="$work/prefix"
 lmbr="$prefix/bin/lmbr"
 
 [ -x "$lmbr" ] || fail "bin/lmbr is not installed"
-modules=("$prefix"/lib*/lumbra/lmbr_gui.so "$prefix"/lib*/*/lumbra/lmbr_gui.so)
 module=""
-for m in "${modules[@]}"; do [ -f "$m" ] && module="$m"; done
+print_module=""
+for m in "$prefix"/lib*/lumbra/lmbr_gui.so "$prefix"/lib*/*/lumbra/lmbr_gui.so; do [ -f "$m" ] && module="$m"; done
+for m in "$prefix"/lib*/lumbra/lmbr_print.so "$prefix"/lib*/*/lumbra/lmbr_print.so; do [ -f "$m" ] && print_module="$m"; done
 [ -n "$module" ] || fail "no lmbr_gui.so in a lumbra folder under the library folder"
-[ -e "$prefix/bin/lmbr_gui.so" ] && fail "lmbr_gui.so is installed beside the program"
+[ -n "$print_module" ] || fail "no lmbr_print.so in a lumbra folder under the library folder"
+[ "$(dirname "$print_module")" = "$(dirname "$module")" ] || fail "lmbr_print.so is not beside lmbr_gui.so"
+for name in lmbr_gui.so lmbr_print.so; do
+    [ -e "$prefix/bin/$name" ] && fail "$name is installed beside the program"
+done
 for data in BASICLAN.KEY LMBR.html; do
     [ -f "$prefix/share/lumbra/$data" ] || fail "share/lumbra/$data is not installed"
     [ -e "$prefix/bin/$data" ] && fail "$data is installed beside the program"
 done
 gzip -t "$prefix/share/man/man1/lmbr.1.gz" 2>/dev/null || fail "share/man/man1/lmbr.1.gz is not a gzip file"
-for binary in "$lmbr" "$module"; do
+for binary in "$lmbr" "$module" "$print_module"; do
     [ -f "$binary" ] || continue
     sections="$(readelf -S -W "$binary")"
     grep -qE '\.debug_info|\.symtab' <<<"$sections" && fail "$(basename "$binary") is not stripped"

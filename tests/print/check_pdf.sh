@@ -103,6 +103,13 @@ if LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 >/dev/n
     fail "lmbr --pdf loaded Qt: $(LD_DEBUG=libs "$lmbr" --pdf="$work/pdf4" "$examples/INVOICE.BAS" 2>&1 | grep -m3 libQt)"
 fi
 [ -f "$work/pdf4/INVOICE.BAS.pdf" ] || fail "lmbr --pdf under LD_DEBUG printed nothing"
+# The modes without printing load none of the PDF writer's libraries (they come with lmbr_print.so).
+for mode in --version --help "--text $examples/INVOICE.BAS"; do
+    # shellcheck disable=SC2086  # the mode is split into its words on purpose
+    loaded="$(LD_DEBUG=libs "$lmbr" $mode 2>&1 >/dev/null | grep -oE '(libfontconfig|libfreetype|libharfbuzz|lmbr_print)[^ /]*' |
+        sort -u | tr '\n' ' ')"
+    [ -z "$loaded" ] || fail "lmbr $mode loaded $loaded"
+done
 
 # Options alone: nothing printed, status 0; an unknown option prints nothing either.
 "$lmbr" --pdf="$work/pdf3" >"$work/stdout3" 2>&1 || fail "options alone: exit $?"
