@@ -82,6 +82,6 @@ void BM_TextModeLargestModule(benchmark::State& state)
 }
 BENCHMARK(BM_TextModeLargestModule)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -235,6 +235,6 @@ void BM_LongProjectLine(benchmark::State& state)
 }
 BENCHMARK(BM_LongProjectLine)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

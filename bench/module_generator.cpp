@@ -7,7 +7,7 @@ namespace lumbra::bench {
 namespace {
 
 struct Procedure {
-    std::string_view text;  // "#" stands for the procedure's number
+    std::string_view text; // "#" stands for the procedure's number
     size_t lines;
     size_t tokens;
 };
@@ -59,7 +59,7 @@ constexpr std::array<Procedure, 3> Procedures{{
      11, 53},
 }};
 
-}  // namespace
+} // namespace
 
 std::string generateModule(size_t maxLines, size_t maxTokens)
 {
@@ -83,4 +83,4 @@ std::string generateModule(size_t maxLines, size_t maxTokens)
     return module;
 }
 
-}  // namespace lumbra::bench
+} // namespace lumbra::bench

@@ -12,4 +12,4 @@ namespace lumbra::bench {
 // about maxTokens tokens; lines end in CR LF.
 std::string generateModule(size_t maxLines, size_t maxTokens);
 
-}  // namespace lumbra::bench
+} // namespace lumbra::bench

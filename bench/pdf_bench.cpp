@@ -25,15 +25,15 @@ using namespace lumbra;
 
 struct Token {
     std::string text;
-    int style;  // 0 identifier, 1 keyword, 2 comment
+    int style; // 0 identifier, 1 keyword, 2 comment
     int column;
 };
 
 std::vector<std::vector<Token>> moduleLines(std::size_t maxLines)
 {
-    static const std::set<std::string> keywords = {"Sub", "Function", "End", "Dim", "As", "Integer", "Long",
-                                                   "For", "To", "Next", "If", "Then", "Else", "Select", "Case",
-                                                   "Do", "Loop", "While", "Private", "Public", "String", "Exit"};
+    static const std::set<std::string> keywords = {
+        "Sub",  "Function", "End",    "Dim",  "As", "Integer", "Long",  "For",     "To",     "Next",   "If",
+        "Then", "Else",     "Select", "Case", "Do", "Loop",    "While", "Private", "Public", "String", "Exit"};
     std::vector<std::vector<Token>> lines;
     std::istringstream in(bench::generateModule(maxLines, 1000000));
     std::string raw;
@@ -74,7 +74,8 @@ long peakKilobytes()
 void printModule(benchmark::State& state, bool fresh)
 {
     const std::vector<std::vector<Token>> lines = moduleLines(static_cast<std::size_t>(state.range(0)));
-    const std::string folder = std::filesystem::temp_directory_path() / ("lumbra-pdf-bench-" + std::to_string(getpid()));
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("lumbra-pdf-bench-" + std::to_string(getpid()));
     print::PdfSurface::Options options;
     options.folder = folder;
     options.paperWidth = 595;
@@ -156,6 +157,6 @@ void BM_PdfWriterFirstDocument(benchmark::State& state)
 }
 BENCHMARK(BM_PdfWriterFirstDocument)->Arg(15)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -94,6 +94,6 @@ void BM_FirstStartToShownWindow(benchmark::State& state)
 }
 BENCHMARK(BM_FirstStartToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

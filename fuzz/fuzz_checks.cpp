@@ -1,8 +1,8 @@
 #include "fuzz_checks.h"
 
-#include "doubles/recording_surface.h"
 #include "documents/settings.h"
 #include "documents/settings_records.h"
+#include "doubles/recording_surface.h"
 #include "engine/dialect.h"
 #include "engine/project_members.h"
 #include "engine/state.h"
@@ -76,7 +76,7 @@ std::string visible(std::string_view text)
 
 testing::RecordingSurface picture;
 
-}  // namespace
+} // namespace
 
 void fail(const char* what, long where)
 {
@@ -239,10 +239,10 @@ bool linesKept(const std::vector<std::string>& before, const std::vector<std::st
         }
         a = found + 1;
     }
-    return after.size() <= before.size() + 3;  // at most a blank line, a section and its key
+    return after.size() <= before.size() + 3; // at most a blank line, a section and its key
 }
 
-}  // namespace
+} // namespace
 
 void checkSettingsRoundTrip(const std::string& bytes)
 {
@@ -268,4 +268,4 @@ void checkSettingsRoundTrip(const std::string& bytes)
         fail("writing a setting changed other lines of the file");
 }
 
-}  // namespace lumbra::fuzz
+} // namespace lumbra::fuzz

@@ -34,4 +34,4 @@ void checkProjectMembers(const std::string& bytes);
 // a value from the input reads back as that value; every other line stays.
 void checkSettingsRoundTrip(const std::string& bytes);
 
-}  // namespace lumbra::fuzz
+} // namespace lumbra::fuzz

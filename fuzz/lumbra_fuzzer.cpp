@@ -98,9 +98,8 @@ void checkSource(const std::string& bytes, bool large)
 
     // A file that names no dialect is read in any, as the input's length has it: one reading an input.
     const auto dialects = engine::Dialects();
-    const std::string dialect = engine::IsDialectCode(detected)
-                                    ? detected
-                                    : std::string(dialects[bytes.size() % dialects.size()].Code);
+    const std::string dialect =
+        engine::IsDialectCode(detected) ? detected : std::string(dialects[bytes.size() % dialects.size()].Code);
     const Reindented once = reindent(file, dialect, firstStore);
     fuzz::checkStore(firstStore);
     fuzz::checkBytesKept(bytes, once.text, once.cut, firstStore);
@@ -145,7 +144,7 @@ bool isRepeatForm(const uint8_t* data, size_t size)
 
 std::string expanded(const uint8_t* data, size_t size)
 {
-    constexpr size_t MaxExpanded = 68 * 1024;  // room for 32767 tokens of two bytes
+    constexpr size_t MaxExpanded = 68 * 1024; // room for 32767 tokens of two bytes
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (!isRepeatForm(data, size))
         return bytes;
@@ -157,7 +156,7 @@ std::string expanded(const uint8_t* data, size_t size)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -47,7 +47,7 @@ bool choosePlatform(const lumbra::platform::ProgramInfo& program)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) int lumbra_gui_main(int argc, char** argv)
 {

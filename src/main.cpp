@@ -59,7 +59,7 @@ int runModule(const std::string& directory, const char* file, const char* entry,
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

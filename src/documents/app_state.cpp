@@ -7,7 +7,7 @@ namespace lumbra::documents {
 namespace {
 AppShared appShared;
 FileSetShared fileSetShared;
-}  // namespace
+} // namespace
 
 AppShared& App()
 {
@@ -19,4 +19,4 @@ FileSetShared& FileSet()
     return fileSetShared;
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

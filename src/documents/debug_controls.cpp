@@ -30,7 +30,7 @@ void LmbbDisableEnableFixUpTraps(bool checked)
         support::zbEnableFixUpTraps();
     else
         support::zbDisableFixUpTraps();
-    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
+    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled; // the analysis keeps its own copy
     keys::save(keys::EnableFixUpTraps, checked);
 }
 
@@ -108,4 +108,4 @@ void LmbbCloseLogFile()
         support::LobClose();
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -22,4 +22,4 @@ bool TraceCategoryOn(TraceCategory category);
 bool OpenChosenLogFile(const std::string& fileName);
 void LmbbCloseLogFile();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

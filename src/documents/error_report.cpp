@@ -21,13 +21,12 @@ namespace {
 
 struct ErrorReportModule {
     std::function<void()> ending;
-    bool terminating = false;  // the terminate handler runs; a second call ends at once
+    bool terminating = false; // the terminate handler runs; a second call ends at once
 };
 ErrorReportModule reportModule;
 
-constexpr const char* ReportProblemLines =
-    "Please report this problem to the Lumbra project on its issue tracker,\r\n"
-    "with the text of this message and the file that was being processed.";
+constexpr const char* ReportProblemLines = "Please report this problem to the Lumbra project on its issue tracker,\r\n"
+                                           "with the text of this message and the file that was being processed.";
 
 // The error being handled as the report's number and text.
 void describeCurrentException(int& number, std::string& text)
@@ -62,7 +61,7 @@ void describeCurrentException(int& number, std::string& text)
             describeCurrentException(number, text);
             const std::string report = ErrorReportText(number, text);
             support::LobWriteMessageFrame(report);
-            support::LobEnd();  // closing the log writes out its buffer
+            support::LobEnd(); // closing the log writes out its buffer
             std::string lines = "=====>\n" + report + "\n<=====\n";
             for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at))
                 lines.erase(at, 1);
@@ -75,7 +74,7 @@ void describeCurrentException(int& number, std::string& text)
     std::abort();
 }
 
-}  // namespace
+} // namespace
 
 void InstallTerminateHandler()
 {
@@ -124,7 +123,7 @@ void LmbbError(int errorNumber, const std::string& errorText)
     request.text = text;
     request.icon = platform::MessageIcon::Stop;
     request.buttons = platform::MessageButtons::Ok;
-    support::ShowMessage(request);  // frames the text into the log first
+    support::ShowMessage(request); // frames the text into the log first
     support::LobEnd();
     if (reportModule.ending)
         reportModule.ending();
@@ -136,4 +135,4 @@ void SetErrorReportEnding(std::function<void()> ending)
     reportModule.ending = std::move(ending);
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

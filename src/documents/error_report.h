@@ -24,4 +24,4 @@ void SetErrorReportEnding(std::function<void()> ending);
 // flushed and closed, and then the usual abort.
 void InstallTerminateHandler();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

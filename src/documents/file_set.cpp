@@ -133,7 +133,7 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
         }
         if (files.ProjectOpen)
             host.parseProjectFile();
-        rebuildFileMenu();  // a project's members are listed too
+        rebuildFileMenu(); // a project's members are listed too
         if (files.UBound() > 0) {
             int16_t which = 0;
             FindFileName(first, which);
@@ -147,7 +147,7 @@ void addChosenFiles(AppHost& host, std::vector<std::string> chosen, int16_t oldC
     host.setBusyPointer(false);
 }
 
-}  // namespace
+} // namespace
 
 std::string FileNameOnly(const std::string& path)
 {
@@ -188,7 +188,7 @@ std::string knownExtensions(const std::string& packed, const char* later)
     return known;
 }
 
-}  // namespace
+} // namespace
 
 bool IsProjectFileName(const std::string& name)
 {
@@ -199,7 +199,7 @@ bool IsProjectFileName(const std::string& name)
     std::string extension = platform::upperAscii(std::string_view(name).substr(dot, 4));
     extension.resize(4, ' ');
     if (extension == ".VBG")
-        return true;  // a group of projects is never anything else
+        return true; // a group of projects is never anything else
     const std::string packed = knownExtensions(Settings().FileExtProject, LaterProject);
     for (size_t at = 0; at + 3 <= packed.size(); at += 3)
         if (platform::upperAscii("." + packed.substr(at, 3)) == extension)
@@ -327,7 +327,7 @@ void LmbbCloseFile(AppHost& host)
     }
     App().InputFile.reset();
     files.yFile.erase(files.yFile.begin() + files.CurrentFile);
-    rebuildFileMenu();  // also with a project open: the menu lists its members
+    rebuildFileMenu(); // also with a project open: the menu lists its members
     const int16_t which = std::min(files.CurrentFile, files.UBound());
     LmbbProcessFile(host, which);
     host.enableControls();
@@ -367,4 +367,4 @@ void mnuFilName_Click(AppHost& host, const std::string& MenuText)
     host.enableControls();
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

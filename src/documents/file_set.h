@@ -14,7 +14,7 @@ namespace lumbra::documents {
 
 class AppHost;
 
-inline constexpr int16_t FileMenuMax = 7;  // numbered file items in the File menu
+inline constexpr int16_t FileMenuMax = 7; // numbered file items in the File menu
 
 // The File menu's list of open files: a separator and items numbered from 1.
 class FileMenuView {
@@ -28,12 +28,12 @@ public:
 };
 
 struct FileSetShared {
-    std::vector<std::string> yFile = {std::string()};  // [0] unused; names from 1
-    int16_t CurrentFile = 0;                           // index of the file shown; 0 for none
-    bool ProjectOpen = false;                          // yFile[1] is a project file
+    std::vector<std::string> yFile = {std::string()}; // [0] unused; names from 1
+    int16_t CurrentFile = 0;                          // index of the file shown; 0 for none
+    bool ProjectOpen = false;                         // yFile[1] is a project file
 
-    FileMenuView* Menu = nullptr;              // null: no menu to keep (command line, tests)
-    std::function<void()> CloseProjectWindow;  // installed with the project window
+    FileMenuView* Menu = nullptr;             // null: no menu to keep (command line, tests)
+    std::function<void()> CloseProjectWindow; // installed with the project window
 
     // The upper bound of yFile: 0 when the set is empty.
     int16_t UBound() const { return static_cast<int16_t>(yFile.size() - 1); }
@@ -72,7 +72,7 @@ public:
     void add(const std::string& name, int16_t index);
 
 private:
-    std::unordered_map<std::string, int16_t> m_byPath;  // canonical paths, and the names as given
+    std::unordered_map<std::string, int16_t> m_byPath; // canonical paths, and the names as given
 };
 
 // Which = the index of the file a File-menu item ("3. /home/a/MAIN.BAS") names;
@@ -93,4 +93,4 @@ void LmbbCloseAllFiles(AppHost& host);
 // A File-menu file item.
 void mnuFilName_Click(AppHost& host, const std::string& MenuText);
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -20,7 +20,7 @@ public:
     virtual void addItem(const std::string& text) = 0;
     virtual void removeLast() = 0;
     virtual void clear() = 0;
-    virtual int selected() const = 0;  // -1 when nothing is selected
+    virtual int selected() const = 0; // -1 when nothing is selected
     virtual void select(int index) = 0;
 };
 
@@ -49,12 +49,12 @@ public:
 class NavigationHost {
 public:
     virtual ~NavigationHost() = default;
-    virtual void processEvents() = 0;    // let pending user-interface events run
-    virtual void disableControls() = 0;  // DisableLMBRControls
-    virtual void enableControls() = 0;   // EnableLMBRControls
+    virtual void processEvents() = 0;   // let pending user-interface events run
+    virtual void disableControls() = 0; // DisableLMBRControls
+    virtual void enableControls() = 0;  // EnableLMBRControls
     virtual void setBusyPointer(bool busy) = 0;
     // Moves the scroll bar to the record as the user would: the display is redrawn from it.
     virtual void scrollTo(int16_t record) = 0;
 };
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

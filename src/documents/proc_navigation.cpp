@@ -54,7 +54,7 @@ void selectAndShow(int i)
     cboProc_Click();
 }
 
-}  // namespace
+} // namespace
 
 void SelectProcSilently(int index)
 {
@@ -142,4 +142,4 @@ void SelectProcOfTopRecord()
         SelectProcSilently(which);
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -62,7 +62,7 @@ int16_t acceptMember(const std::string& path, FileNameIndex& members)
 {
     FileSetShared& files = FileSet();
     if (const int16_t which = members.find(path))
-        return which;  // listed twice: the set holds it once
+        return which; // listed twice: the set holds it once
     std::vector<std::string> check = {std::string(), path};
     engine::ValidateVBSourceFile(check, false);
     if (check[1].empty())
@@ -111,7 +111,7 @@ bool notProcessed(AppHost& host, const std::string& projectFile)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 ProjectShared& Project()
 {
@@ -156,7 +156,7 @@ bool ParseProjectFile(AppHost& host)
         if (project.ProjectLines.size() == 1)
             project.LaterLanguage = group || engine::StartsLaterProject(line.Text);
         if (group && line.Kind != engine::ProjectLineKind::Project)
-            line.Kind = engine::ProjectLineKind::Other;  // a group names its projects only
+            line.Kind = engine::ProjectLineKind::Other; // a group names its projects only
         project.ProjectLines.push_back(line.Text);
         switch (line.Kind) {
         case engine::ProjectLineKind::CustomControl:
@@ -225,7 +225,7 @@ void ShowProjectMember(AppHost& host, int16_t FileIndex, const std::string& File
     support::TraceScope trace(Log.LogTraceApp, "ShowProjectMember");
     const FileSetShared& files = FileSet();
     if (FileIndex < 1 || FileName.empty())
-        return;  // "<none>" names no file
+        return; // "<none>" names no file
     int16_t which = FileIndex;
     if (which > files.UBound() || files.yFile[static_cast<size_t>(which)] != FileName) {
         FindFileName(FileName, which);
@@ -237,4 +237,4 @@ void ShowProjectMember(AppHost& host, int16_t FileIndex, const std::string& File
     host.enableControls();
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

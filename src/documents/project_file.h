@@ -18,15 +18,15 @@ enum class ProjectList { CodeFormFiles, CustomControls, MiscOther };
 class ProjectWindowView {
 public:
     virtual ~ProjectWindowView() = default;
-    virtual void load() = 0;  // the window with three empty lists, centred on the screen
+    virtual void load() = 0; // the window with three empty lists, centred on the screen
     // FileIndex: the item's yFile index, 0 for an item that names no file of the set.
     virtual void addItem(ProjectList list, const std::string& text, int16_t FileIndex) = 0;
-    virtual float textWidth(const std::string& text) = 0;  // twips, in the window's font
+    virtual float textWidth(const std::string& text) = 0; // twips, in the window's font
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setOKEnabled(bool enabled) = 0;
     virtual void selectFirstItem(ProjectList list) = 0;
     virtual void setHorizontalExtent(ProjectList list, int16_t twips) = 0;
-    virtual void show() = 0;  // without making it modal
+    virtual void show() = 0; // without making it modal
 };
 
 inline constexpr const char* NoCodeFormFilesText = "<none>";
@@ -35,8 +35,8 @@ struct ProjectShared {
     // Every line of the project file without leading and trailing blanks, from
     // index 1; shown and printed as the project file's own listing.
     std::vector<std::string> ProjectLines = std::vector<std::string>(1);
-    ProjectWindowView* Window = nullptr;  // null: no window to fill (command line, tests)
-    int RefusedFiles = 0;                 // listed code or form files that could not be added
+    ProjectWindowView* Window = nullptr; // null: no window to fill (command line, tests)
+    int RefusedFiles = 0;                // listed code or form files that could not be added
     // A project of the later language (first line Type=, or a group): its
     // members whose header VB4 writes too are read as dialect 6.
     bool LaterLanguage = false;
@@ -59,4 +59,4 @@ bool ParseProjectFile(AppHost& host);
 // longer open is not shown.
 void ShowProjectMember(AppHost& host, int16_t FileIndex, const std::string& FileName);
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

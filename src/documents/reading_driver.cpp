@@ -22,7 +22,7 @@ namespace {
 
 ReadingShared readingShared;
 
-constexpr int16_t FarAheadRecords = 25;  // a target this far ahead shows the progress at once
+constexpr int16_t FarAheadRecords = 25; // a target this far ahead shows the progress at once
 constexpr const char* TabBlanks = "        ";
 
 void yieldToEvents()
@@ -157,7 +157,7 @@ bool readOneUnit(RecordLabelView* label)
     SourceStore& store = app.Store;
     const int32_t firstNew = store.RecordCount + 1;
     const int32_t firstToken = store.TokenCount + 1;
-    engine::Bab.IndentProcedureBodies = Settings().IndentProcedureBodies;  // taken at the file's first unit
+    engine::Bab.IndentProcedureBodies = Settings().IndentProcedureBodies; // taken at the file's first unit
     engine::Bab.IndentCase = Settings().Layout.IndentCase;
     engine::Bab.Directives = Settings().Layout.Directives;
     engine::BabParseRecord(*app.InputFile, store);
@@ -185,7 +185,7 @@ bool readOneUnit(RecordLabelView* label)
     return store.RecordCount >= firstNew;
 }
 
-}  // namespace
+} // namespace
 
 std::string RecordLabelText(int32_t record)
 {
@@ -266,7 +266,7 @@ void LmbbGetNextProc(int16_t StartRecord)
             ++record;
             int16_t target = record;
             LmbbParseRecord(target, reading.RecordLabel);
-            if (record > store.RecordCount)  // cancelled before the record was read
+            if (record > store.RecordCount) // cancelled before the record was read
                 break;
             if (hasFlag(statementOf(store, record), engine::StatementFlags::ProcedureHead) && !IsEndRecord(record) &&
                 store.Records[static_cast<size_t>(record)].FirstStatement != 0)
@@ -298,4 +298,4 @@ void ResetProcedureIndex()
         reading.ProcList->clear();
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -17,26 +17,26 @@ namespace lumbra::documents {
 
 // One entry of the procedure index.
 struct ProcEntry {
-    std::string Name;          // the procedure's name, "(Form Definition)" or "<Declarations>"
-    int16_t Record = 0;        // first record of the entry's listing; 0 in the empty entry
-    int16_t PrintedPage = 0;   // page where the listing began in the last print
-    PerMedium<bool> Selected;  // chosen for printing, per medium
-    float PrintedTop = 0;      // where on PrintedPage (twips), for a PDF's links
+    std::string Name;         // the procedure's name, "(Form Definition)" or "<Declarations>"
+    int16_t Record = 0;       // first record of the entry's listing; 0 in the empty entry
+    int16_t PrintedPage = 0;  // page where the listing began in the last print
+    PerMedium<bool> Selected; // chosen for printing, per medium
+    float PrintedTop = 0;     // where on PrintedPage (twips), for a PDF's links
 };
 
 inline constexpr const char* FormDefinitionEntry = "(Form Definition)";
 inline constexpr const char* DeclarationsEntry = "<Declarations>";
 inline constexpr const char* MoreProcsItem = " ...";
-inline constexpr int ProgressEvery = 50;  // parse units between two progress texts
+inline constexpr int ProgressEvery = 50; // parse units between two progress texts
 
 struct ReadingShared {
-    std::vector<ProcEntry> vLmbProc = std::vector<ProcEntry>(1);  // from 0; always at least one entry
-    bool ReadWithoutEvents = false;                               // a scroll step: reading does not let events run
-    bool CancelRequest = false;                                   // Cancel of the print status window; reading stops
-    bool ProcComboClickEnabled = true;  // false while the program changes the list's selection
-    int16_t TopRecord = 0;              // first record (or project line) shown; 0 = nothing shown
-    int16_t BottomRecord = 0;           // last record (or project line) drawn
-    int32_t UnitsRead = 0;              // progress counter of parse units
+    std::vector<ProcEntry> vLmbProc = std::vector<ProcEntry>(1); // from 0; always at least one entry
+    bool ReadWithoutEvents = false;                              // a scroll step: reading does not let events run
+    bool CancelRequest = false;                                  // Cancel of the print status window; reading stops
+    bool ProcComboClickEnabled = true;                           // false while the program changes the list's selection
+    int16_t TopRecord = 0;    // first record (or project line) shown; 0 = nothing shown
+    int16_t BottomRecord = 0; // last record (or project line) drawn
+    int32_t UnitsRead = 0;    // progress counter of parse units
 
     // The main window's controls; null ones are skipped (command line, tests).
     ProcListView* ProcList = nullptr;
@@ -72,7 +72,7 @@ void ResetProcedureIndex();
 bool IsEndRecord(int16_t r);
 
 // Procedure navigation of the main window.
-void cboProc_Click();  // the list's selection event
+void cboProc_Click(); // the list's selection event
 void cmdProcNext_Click();
 void cmdProcPrev_Click();
 
@@ -82,4 +82,4 @@ void SelectProcOfTopRecord();
 // Selects item i of the list while ProcComboClickEnabled is cleared.
 void SelectProcSilently(int index);
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -24,7 +24,7 @@ namespace {
 // Built-in screen defaults of one element: its foreground and its font flags.
 struct ElementDefault {
     uint32_t foreColor;
-    const char* fontFlags;  // Bold Italic StrikeThru Underline
+    const char* fontFlags; // Bold Italic StrikeThru Underline
     bool bold;
     bool italic;
 };
@@ -216,7 +216,7 @@ void readWindowRect(const StartupValues& values)
     rect.Height = wordOr(words, 3, defaults[3]);
 }
 
-}  // namespace
+} // namespace
 
 std::string printerSection(const std::string& printerName)
 {
@@ -288,7 +288,7 @@ int readCodePage()
     return number == codePage && support::FindCodePage(codePage) != nullptr ? codePage : fallback;
 }
 
-}  // namespace
+} // namespace
 
 void readStartupSettings(const StartupValues& values)
 {
@@ -420,4 +420,4 @@ SettingsWriteBatch::~SettingsWriteBatch()
     }
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -18,13 +18,13 @@ namespace lumbra::documents {
 
 // What start-up knows before the main part of the reading runs.
 struct StartupValues {
-    bool PrinterAvailable = false;       // a default printer with at least one font
-    std::string PrinterName;             // first piece of WIN.INI's device entry
-    std::string PrinterDevice;           // its third piece
-    std::string DefaultPrinterFontName;  // the printer's Courier face, else its first face
-    std::string DefaultWindowFontName;   // the platform's dialog font (the About window's)
-    float DefaultWindowFontSize = 8.0F;  // its size in points
-    float ScreenWidth = 0.0F;            // twips, for the default window rectangle
+    bool PrinterAvailable = false;      // a default printer with at least one font
+    std::string PrinterName;            // first piece of WIN.INI's device entry
+    std::string PrinterDevice;          // its third piece
+    std::string DefaultPrinterFontName; // the printer's Courier face, else its first face
+    std::string DefaultWindowFontName;  // the platform's dialog font (the About window's)
+    float DefaultWindowFontSize = 8.0F; // its size in points
+    float ScreenWidth = 0.0F;           // twips, for the default window rectangle
     float ScreenHeight = 0.0F;
 };
 
@@ -32,7 +32,7 @@ struct StartupValues {
 struct TraceChecks {
     bool LogEvents = false;
     bool LogIniFile = false;
-    bool LogMiscellaneous = false;  // category LogDebug
+    bool LogMiscellaneous = false; // category LogDebug
     bool LogTraceApplication = false;
     bool LogTracePackages = false;
 };
@@ -78,23 +78,23 @@ public:
 };
 
 // Single groups, written when the user confirms the dialog that edits them.
-void writeFormatSettings();      // [Format], both media
-void writeViewSettings();        // [View] Code and FormDef, both media
-void writeColorSettings();       // both colour keys of every element, screen and printer
-void writeFontSettings();        // screen FontAttr, FontName, foreground; then the printer's font keys
-void writePageLayoutSettings();  // printer section: columns, headings, margins
-void writeOptionalHeading();     // printer section: OptionalHeading
-void writePrintContents();       // printer section: ProcContents
-void writeCodePage();            // [Display] CodePage
-void writeDialectSettings();     // [Dialect] Default and Detect ("AUTO" or "MANUAL")
-void writeFileExtSettings();     // [Files] BasicExt, FormExt, ProjectExt
-void writeChosenPrinter(const std::string& name);  // [General] Printer
-void writePdfFolder();           // [Print.Lumbra PDF] PdfFolder
-void writeOpenFolder();          // [General] OpenFolder
+void writeFormatSettings();                       // [Format], both media
+void writeViewSettings();                         // [View] Code and FormDef, both media
+void writeColorSettings();                        // both colour keys of every element, screen and printer
+void writeFontSettings();                         // screen FontAttr, FontName, foreground; then the printer's font keys
+void writePageLayoutSettings();                   // printer section: columns, headings, margins
+void writeOptionalHeading();                      // printer section: OptionalHeading
+void writePrintContents();                        // printer section: ProcContents
+void writeCodePage();                             // [Display] CodePage
+void writeDialectSettings();                      // [Dialect] Default and Detect ("AUTO" or "MANUAL")
+void writeFileExtSettings();                      // [Files] BasicExt, FormExt, ProjectExt
+void writeChosenPrinter(const std::string& name); // [General] Printer
+void writePdfFolder();                            // [Print.Lumbra PDF] PdfFolder
+void writeOpenFolder();                           // [General] OpenFolder
 
 // A printer's paper as its section keeps it: PaperSize and Orientation.
 struct PaperSetting {
-    std::string paperSize;  // "" for the printer's default size
+    std::string paperSize; // "" for the printer's default size
     bool landscape = false;
 };
 // Read from "Print." + printerName without writing anything.
@@ -111,4 +111,4 @@ std::string printerSection(const std::string& printerName);
 // "Print.Lumbra PDF", the built-in PDF printer's section.
 std::string pdfPrinterSection();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -34,15 +34,15 @@ void guarded(const std::function<void()>& write)
             return;
         settings.WriteFailureReported = true;
         const std::string problem = support::IfbWriteProblem();
-        support::ShowMessage("The settings file " + platform::resolveProfilePath(fileName()) +
-                                 " cannot be written." + support::LineBreak +
+        support::ShowMessage("The settings file " + platform::resolveProfilePath(fileName()) + " cannot be written." +
+                                 support::LineBreak +
                                  (problem.empty() ? "" : "(" + problem + ")" + support::LineBreak) +
                                  "Settings changed in this session will not be kept.",
                              platform::MessageIcon::Exclamation);
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string textRead(const std::string& section, const std::string& key, const std::string& defaultValue)
 {
@@ -63,8 +63,7 @@ bool logicalRead(const std::string& section, const std::string& key, bool defaul
     return value;
 }
 
-std::vector<std::string> wordsRead(const std::string& section, const std::string& key,
-                                   const std::string& defaultValue)
+std::vector<std::string> wordsRead(const std::string& section, const std::string& key, const std::string& defaultValue)
 {
     std::vector<std::string> words;
     support::IfbGetWordsPrivate(section, key, defaultValue, words, fileName());
@@ -104,4 +103,4 @@ void reportUnreadableFile()
                          platform::MessageIcon::Exclamation);
 }
 
-}  // namespace lumbra::documents::settings_io
+} // namespace lumbra::documents::settings_io

@@ -30,4 +30,4 @@ void endWrites();
 // every later refused write stays silent (the file is never written then).
 void reportUnreadableFile();
 
-}  // namespace lumbra::documents::settings_io
+} // namespace lumbra::documents::settings_io

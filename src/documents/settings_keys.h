@@ -52,8 +52,7 @@ enum class Form {
 // default is its defaultText, else false, zero or empty.
 struct Unbound {};
 
-template <typename Record, typename T>
-struct Key {
+template <typename Record, typename T> struct Key {
     Section section;
     const char* name;
     Suffix suffix;
@@ -81,16 +80,14 @@ struct Place {
 
 std::string sectionOf(Section section, const Place& place = {});
 
-template <typename Record, typename T>
-std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> std::string sectionOf(const Key<Record, T>& key, const Place& place = {})
 {
     return sectionOf(key.section, place);
 }
 
 std::string nameOf(const char* name, Suffix suffix, const Place& place);
 
-template <typename Record, typename T>
-std::string nameOf(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> std::string nameOf(const Key<Record, T>& key, const Place& place = {})
 {
     return nameOf(key.name, key.suffix, place);
 }
@@ -185,8 +182,7 @@ inline constexpr Key<SettingsState, std::string> VBLevel{Section::Special, "VBLe
 
 // Reading and writing one row.
 
-template <typename Record, typename T>
-std::string textOf(const Key<Record, T>&, const T& value)
+template <typename Record, typename T> std::string textOf(const Key<Record, T>&, const T& value)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return value;
@@ -198,8 +194,7 @@ std::string textOf(const Key<Record, T>&, const T& value)
         return formatNumber(value);
 }
 
-template <typename Record, typename T>
-T valueOf(const Key<Record, T>&, const std::string& text)
+template <typename Record, typename T> T valueOf(const Key<Record, T>&, const std::string& text)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return text;
@@ -214,8 +209,7 @@ T valueOf(const Key<Record, T>&, const std::string& text)
 }
 
 // The built-in default: the member's initializer, else the row's own text.
-template <typename Record, typename T>
-T fallbackOf(const Key<Record, T>& key)
+template <typename Record, typename T> T fallbackOf(const Key<Record, T>& key)
 {
     if constexpr (!std::is_same_v<Record, Unbound>)
         if (key.member != nullptr)
@@ -251,8 +245,7 @@ void saveText(const Key<Record, T>& key, const Place& place, const std::string& 
 }
 
 // Reads the key without writing anything; a missing key gives the fallback.
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
     if constexpr (std::is_same_v<T, bool>)
         return support::IfbGetLogicalPrivate(sectionOf(key, place), nameOf(key, place), fallback,
@@ -261,8 +254,7 @@ T peek(const Key<Record, T>& key, const Place& place, const T& fallback)
         return valueOf(key, peekText(key, place, textOf(key, fallback)));
 }
 
-template <typename Record, typename T>
-T peek(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> T peek(const Key<Record, T>& key, const Place& place = {})
 {
     return peek(key, place, fallbackOf(key));
 }
@@ -272,8 +264,7 @@ T peek(const Key<Record, T>& key, const Place& place = {})
 settings_io::WriteBack logicalWriteBack(Section section, int medium, bool fallback);
 
 // The start-up read: a missing (or empty) key takes the fallback, which is written.
-template <typename Record, typename T>
-T load(const Key<Record, T>& key, const Place& place, const T& fallback)
+template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place, const T& fallback)
 {
     if constexpr (std::is_same_v<T, bool>)
         return settings_io::logicalRead(sectionOf(key, place), nameOf(key, place), fallback,
@@ -282,14 +273,12 @@ T load(const Key<Record, T>& key, const Place& place, const T& fallback)
         return valueOf(key, loadText(key, place, textOf(key, fallback)));
 }
 
-template <typename Record, typename T>
-T load(const Key<Record, T>& key, const Place& place = {})
+template <typename Record, typename T> T load(const Key<Record, T>& key, const Place& place = {})
 {
     return load(key, place, fallbackOf(key));
 }
 
-template <typename Record, typename T>
-void save(const Key<Record, T>& key, const Place& place, const T& value)
+template <typename Record, typename T> void save(const Key<Record, T>& key, const Place& place, const T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
         settings_io::storeLogical(sectionOf(key, place), nameOf(key, place), value);
@@ -297,8 +286,7 @@ void save(const Key<Record, T>& key, const Place& place, const T& value)
         saveText(key, place, textOf(key, value));
 }
 
-template <typename Record, typename T>
-void save(const Key<Record, T>& key, const T& value)
+template <typename Record, typename T> void save(const Key<Record, T>& key, const T& value)
 {
     save(key, Place{}, value);
 }
@@ -318,8 +306,7 @@ std::vector<std::string> wordsOf(const Key<Record, T>& key, const Place& place =
 }
 
 // Bound rows: the member of the given record.
-template <typename Record, typename T>
-void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
+template <typename Record, typename T> void loadInto(const Key<Record, T>& key, Record& record, const Place& place = {})
 {
     record.*key.member = load(key, place, record.*key.member);
 }

@@ -4,7 +4,7 @@ namespace lumbra::documents {
 
 namespace {
 SettingsState settingsState;
-}  // namespace
+} // namespace
 
 SettingsState::SettingsState()
 {
@@ -17,4 +17,4 @@ SettingsState& Settings()
     return settingsState;
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

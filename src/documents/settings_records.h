@@ -15,7 +15,7 @@
 
 namespace lumbra::documents {
 
-inline constexpr const char* ApplicationShortName = "LMBR";  // names the settings, log and help files
+inline constexpr const char* ApplicationShortName = "LMBR"; // names the settings, log and help files
 inline constexpr const char* ApplicationTitle = "Lumbra for Visual Basic";
 inline constexpr const char* ApplicationVersion = LUMBRA_VERSION;
 
@@ -44,8 +44,7 @@ inline const char* ElementName(int element)
 
 // A fixed array indexed from 1, as media and elements are numbered; a wrong
 // index throws std::out_of_range instead of reading past the array.
-template <typename T, int N>
-class OneBased {
+template <typename T, int N> class OneBased {
 public:
     T& operator[](int index) { return m_items.at(static_cast<std::size_t>(index - 1)); }
     const T& operator[](int index) const { return m_items.at(static_cast<std::size_t>(index - 1)); }
@@ -60,8 +59,7 @@ private:
     std::array<T, N> m_items{};
 };
 
-template <typename T>
-using PerMedium = OneBased<T, MediumCount>;
+template <typename T> using PerMedium = OneBased<T, MediumCount>;
 
 // Colours are Windows colour values: 0x00BBGGRR.
 constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue)
@@ -73,9 +71,9 @@ inline constexpr uint32_t Black = 0x000000;
 
 struct ColumnSettings {
     int16_t Columns = 1;
-    bool ColumnSeparator = true;   // a line between columns
-    float ColumnSpacing = 720.0F;  // twips between columns
-    float ColumnWidth = 0.0F;      // twips; 0 means computed from the page
+    bool ColumnSeparator = true;  // a line between columns
+    float ColumnSpacing = 720.0F; // twips between columns
+    float ColumnWidth = 0.0F;     // twips; 0 means computed from the page
     bool operator==(const ColumnSettings&) const = default;
 };
 
@@ -83,28 +81,28 @@ struct ColumnSettings {
 // analysis computes the levels once per file; unset (the key empty or
 // missing) means the default of the file's dialect.
 struct LayoutOptions {
-    std::optional<bool> IndentCase;                    // Yes / No
-    std::optional<engine::DirectiveStyle> Directives;  // Indent / Column0
+    std::optional<bool> IndentCase;                   // Yes / No
+    std::optional<engine::DirectiveStyle> Directives; // Indent / Column0
     bool operator==(const LayoutOptions&) const = default;
 };
 
 struct FormatOptions {
-    bool ConnectControls = true;   // connector lines joining a control structure
-    bool ContinueGenerate = true;  // continuation mark where an output line is split
-    bool ContinueHonor = true;     // keep continuation marks found in the source
+    bool ConnectControls = true;  // connector lines joining a control structure
+    bool ContinueGenerate = true; // continuation mark where an output line is split
+    bool ContinueHonor = true;    // keep continuation marks found in the source
     bool Indent = true;
-    int16_t IndentAmount = 4;      // blanks per level
+    int16_t IndentAmount = 4; // blanks per level
     int16_t Orphan = 1;
-    bool Separator = true;         // a line between procedures
+    bool Separator = true; // a line between procedures
     bool SeparatorBold = false;
-    char ProcSkip = 'N';           // 'C' new column, 'P' new page, 'N' neither
-    bool LineNumbers = false;      // each source line's number in a gutter left of the connectors
+    char ProcSkip = 'N';      // 'C' new column, 'P' new page, 'N' neither
+    bool LineNumbers = false; // each source line's number in a gutter left of the connectors
     bool operator==(const FormatOptions&) const = default;
 };
 
 struct ViewOptions {
-    bool Code = true;     // code statements shown / printed
-    bool FormDef = true;  // form-definition statements shown / printed
+    bool Code = true;    // code statements shown / printed
+    bool FormDef = true; // form-definition statements shown / printed
     bool operator==(const ViewOptions&) const = default;
 };
 
@@ -118,16 +116,16 @@ struct ElementAttributes {
     bool FontItalic = false;
     bool FontStrikeThru = false;
     bool FontUnderline = false;
-    float FontSize = 0.0F;  // points; 0 means not set
-    float LineHeight = 0.0F;  // twips, measured
-    float SpaceWidth = 0.0F;  // twips, measured: one blank
-    float CharWidth = 0.0F;   // twips, measured: one "X"
+    float FontSize = 0.0F;   // points; 0 means not set
+    float LineHeight = 0.0F; // twips, measured
+    float SpaceWidth = 0.0F; // twips, measured: one blank
+    float CharWidth = 0.0F;  // twips, measured: one "X"
     bool operator==(const ElementAttributes&) const = default;
 };
 
 struct Element {
-    std::string Name;                         // "Comments" ... "Project File"
-    PerMedium<ElementAttributes> Attributes;  // [Display], [Print]
+    std::string Name;                        // "Comments" ... "Project File"
+    PerMedium<ElementAttributes> Attributes; // [Display], [Print]
     bool operator==(const Element&) const = default;
 };
 
@@ -155,8 +153,8 @@ struct Margins {
 
 struct DialectOptions {
     bool AutoDetect = true;
-    std::string DefaultDialect = "3";  // a dialect code (engine::Dialects())
-    std::string LastDialect = "?";     // the dialect last detected; not stored
+    std::string DefaultDialect = "3"; // a dialect code (engine::Dialects())
+    std::string LastDialect = "?";    // the dialect last detected; not stored
     bool operator==(const DialectOptions&) const = default;
 };
 
@@ -170,9 +168,9 @@ struct WindowRect {
 };
 
 struct SettingsState {
-    SettingsState();  // element names set, everything else at its built-in value
+    SettingsState(); // element names set, everything else at its built-in value
 
-    std::string SettingsFileName;  // "LMBR.INI", no folder: the profile service places it
+    std::string SettingsFileName; // "LMBR.INI", no folder: the profile service places it
 
     PerMedium<documents::ColumnSettings> ColumnSettings;
     PerMedium<documents::FormatOptions> FormatOptions;
@@ -181,9 +179,9 @@ struct SettingsState {
     bool IndentProcedureBodies = false;
     documents::LayoutOptions Layout;
     PerMedium<documents::ViewOptions> ViewOptions;
-    PerMedium<bool> ProcContents;  // print procedure contents pages
-    int CodePage = support::DefaultCodePage;  // [Display] CodePage: source bytes are shown and printed in it
-    ElementTable Elements;         // names set; attributes filled by the start-up reading
+    PerMedium<bool> ProcContents;            // print procedure contents pages
+    int CodePage = support::DefaultCodePage; // [Display] CodePage: source bytes are shown and printed in it
+    ElementTable Elements;                   // names set; attributes filled by the start-up reading
     documents::HeadingOptions HeadingOptions;
     documents::Margins Margins;
     documents::DialectOptions DialectOptions;
@@ -193,14 +191,14 @@ struct SettingsState {
     std::string FileExtForm = "FRM";
     std::string FileExtProject = "MAK";
 
-    bool LogOpenedAtStart = false;  // the log named by [Debug] LogFile was opened at start-up
-    WindowRect MainWindowRect;      // [General] Screen
-    std::string VBLevel;            // [Special] VBLevel; "4" shows the Dialect menu item
+    bool LogOpenedAtStart = false; // the log named by [Debug] LogFile was opened at start-up
+    WindowRect MainWindowRect;     // [General] Screen
+    std::string VBLevel;           // [Special] VBLevel; "4" shows the Dialect menu item
 
     // Printer identity: from WIN.INI [Windows] device "name,driver,port".
     std::string PrinterName;
     std::string PrinterDevice;
-    bool PrinterAvailable = false;  // a default printer that reports at least one font
+    bool PrinterAvailable = false; // a default printer that reports at least one font
     // The built-in PDF printer's output folder ([Print.Lumbra PDF] PdfFolder);
     // empty means the user's documents folder.
     std::string PdfFolder;
@@ -213,10 +211,10 @@ struct SettingsState {
     // ([General] OpenFolder); empty means the current folder.
     std::string OpenFolder;
 
-    bool WriteFailureReported = false;  // the message about an unwritable settings file was shown
+    bool WriteFailureReported = false; // the message about an unwritable settings file was shown
 };
 
 // The program's one settings state.
 SettingsState& Settings();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -18,9 +18,8 @@ bool isLandscape(const std::string& orientation)
 {
     constexpr std::string_view Landscape = "landscape";
     return orientation.size() == Landscape.size() &&
-           std::equal(Landscape.begin(), Landscape.end(), orientation.begin(), [](char want, char have) {
-               return want == std::tolower(static_cast<unsigned char>(have));
-           });
+           std::equal(Landscape.begin(), Landscape.end(), orientation.begin(),
+                      [](char want, char have) { return want == std::tolower(static_cast<unsigned char>(have)); });
 }
 
 std::string formatNumber(double value)
@@ -144,8 +143,8 @@ std::vector<std::string> unpackExtensions(const std::string& packed)
 std::string formatFontAttr(const ElementAttributes& attributes)
 {
     const auto flag = [](bool on) { return on ? std::string("-1") : std::string("0"); };
-    return flag(attributes.FontBold) + " " + flag(attributes.FontItalic) + " " + flag(attributes.FontStrikeThru) +
-           " " + flag(attributes.FontUnderline) + " " + formatNumber(attributes.FontSize);
+    return flag(attributes.FontBold) + " " + flag(attributes.FontItalic) + " " + flag(attributes.FontStrikeThru) + " " +
+           flag(attributes.FontUnderline) + " " + formatNumber(attributes.FontSize);
 }
 
 void applyFontAttr(const std::vector<std::string>& words, ElementAttributes& attributes)
@@ -158,4 +157,4 @@ void applyFontAttr(const std::vector<std::string>& words, ElementAttributes& att
         attributes.FontSize = static_cast<float>(parseNumber(words[4]));
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -36,4 +36,4 @@ std::string formatFontAttr(const ElementAttributes& attributes);
 // Applies the five words to the attributes; a missing word leaves its attribute as it is.
 void applyFontAttr(const std::vector<std::string>& words, ElementAttributes& attributes);
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -83,8 +83,7 @@ bool fileExists(const std::string& name)
 }
 
 // Runs body; while error traps are on, every error goes to the error report.
-template <typename Body>
-void trapped(Body&& body)
+template <typename Body> void trapped(Body&& body)
 {
     if (!support::Global.ErrorTrapsEnabled) {
         body();
@@ -101,7 +100,7 @@ void trapped(Body&& body)
     }
 }
 
-}  // namespace
+} // namespace
 
 AppHost* CurrentHost()
 {
@@ -166,7 +165,7 @@ void applyCommandLineCodePage()
     std::fprintf(stderr, "lmbr: %s\n", problem.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void InitApp(AppHost& host)
 {
@@ -193,7 +192,7 @@ void InitApp(AppHost& host)
     engine::BabInit(engine::FindKeyWordFile(support::Global.ProgramPath));
     if (!support::Stb.Initialized)
         support::StbInit();
-    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled;  // the analysis keeps its own copy
+    engine::Bab.FixUpTrapsEnabled = support::Global.FixUpTrapsEnabled; // the analysis keeps its own copy
 
     FileSet().clear();
     app.Store = engine::SourceStore{};
@@ -255,7 +254,7 @@ int Main(AppHost& host)
 void OpenCommandLineFiles(AppHost& host)
 {
     support::TraceScope trace(Log.LogTraceApp, "OpenCommandLineFiles");
-    std::vector<std::string> names(1);  // Files[1..], as the Open dialog gives them
+    std::vector<std::string> names(1); // Files[1..], as the Open dialog gives them
     for (const std::string& word : support::ParsePrintCommandLine(platform::services().program.arguments).files)
         names.push_back(commandLineFullName(word));
     if (names.size() == 1)
@@ -327,8 +326,9 @@ void LmbbProcessFile(AppHost& host, int16_t Which)
     if (Which > files.UBound() || Which <= 0) {
         platform::MessageRequest request;
         request.text = std::string("LmbbProcessFile -- Assertion Failure") + LineBreak + LineBreak +
-                       "Specified File-index not within bounds of yFile()" + LineBreak + "Specified File-index =" +
-                       n(Which) + LineBreak + "yFile() bounds = (1," + n(files.UBound()) + ")";
+                       "Specified File-index not within bounds of yFile()" + LineBreak +
+                       "Specified File-index =" + n(Which) + LineBreak + "yFile() bounds = (1," + n(files.UBound()) +
+                       ")";
         request.icon = platform::MessageIcon::Exclamation;
         support::ShowMessage(request);
         support::RaiseStatus(static_cast<int16_t>(-support::StatusInternalError));
@@ -420,4 +420,4 @@ void LmbbCloseApp(AppHost& host)
     host.endProgram();
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -56,4 +56,4 @@ std::string MainWindowCaption(const std::string& fileName);
 // The main window's host while the program runs, for the event handlers.
 AppHost* CurrentHost();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -44,7 +44,7 @@ std::vector<std::string> devicePieces(const std::string& device)
     return pieces;
 }
 
-}  // namespace
+} // namespace
 
 void GetDefaultPrinter()
 {
@@ -88,7 +88,9 @@ std::vector<std::string> PrinterFontList()
 std::string ChooseDefaultPrinterFont(const std::vector<std::string>& fonts)
 {
     platform::PrinterService* printer = platform::services().printer;
-    const auto clean = [printer](const std::string& face) { return printer == nullptr || printer->printsCleanly(face); };
+    const auto clean = [printer](const std::string& face) {
+        return printer == nullptr || printer->printsCleanly(face);
+    };
     return platform::DefaultPrinterFontName(fonts, clean, printer != nullptr ? printer->substituteFor("Courier") : "");
 }
 
@@ -133,4 +135,4 @@ void InitDefaultPrinter()
     support::LobWrite("DefaultPrinterFontName=|" + fontName + "|");
 }
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

@@ -33,4 +33,4 @@ std::optional<platform::PaperSize> CurrentPrinterPaper();
 // available).
 void InitDefaultPrinter();
 
-}  // namespace lumbra::documents
+} // namespace lumbra::documents

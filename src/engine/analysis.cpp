@@ -105,7 +105,8 @@ void scanIf(SourceStore& store, int32_t t, int32_t ls)
 
 void scanOn(SourceStore& store, int32_t t, int32_t ls)
 {
-    if (t + 1 <= ls && equalsIgnoringCase(tokenAt(store, t).Text, "ERROR") && equalsIgnoringCase(tokenAt(store, t + 1).Text, "GOTO")) {
+    if (t + 1 <= ls && equalsIgnoringCase(tokenAt(store, t).Text, "ERROR") &&
+        equalsIgnoringCase(tokenAt(store, t + 1).Text, "GOTO")) {
         if (t + 2 <= ls)
             markLabel(store, t + 2);
         return;
@@ -169,7 +170,8 @@ void findVerb(SourceStore& store, Statement& st, int32_t first, int32_t verbFirs
         if (token.pKeyWord != 0 && Bab.KeyWords[static_cast<size_t>(token.pKeyWord)].Class == 'V') {
             const Token& prev = tokenAt(store, k - 1);
             const KeyWord& prevKw = Bab.KeyWords[static_cast<size_t>(prev.pKeyWord)];
-            if (k == verbFirst || prevKw.ClassOverride || prevKw.ScanForVerb || (k == verbFirst + 1 && prev.Text == "#")) {
+            if (k == verbFirst || prevKw.ClassOverride || prevKw.ScanForVerb ||
+                (k == verbFirst + 1 && prev.Text == "#")) {
                 st.Verb = k;
                 if (!Bab.KeyWords[static_cast<size_t>(token.pKeyWord)].ClassOverride)
                     return;
@@ -182,7 +184,7 @@ void findVerb(SourceStore& store, Statement& st, int32_t first, int32_t verbFirs
     }
 }
 
-}  // namespace
+} // namespace
 
 void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
 {
@@ -194,8 +196,8 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     const Token& head = tokenAt(store, first);
     if (head.Class == TokenClass::Special &&
         (head.Detail == TokenDetail::Comment || head.Detail == TokenDetail::BlankRecord)) {
-        st.Class = head.Detail == TokenDetail::Comment ? StatementClass::CommentStatement
-                                                       : StatementClass::BlankStatement;
+        st.Class =
+            head.Detail == TokenDetail::Comment ? StatementClass::CommentStatement : StatementClass::BlankStatement;
         st.LastToken = last;
         i = last + 1;
         store.Statements[static_cast<size_t>(store.StatementCount)] = st;
@@ -205,11 +207,11 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     if (head.Class == TokenClass::Special && head.Detail == TokenDetail::LabelDefinition) {
         st.Flags |= StatementFlags::Label;
         if (head.Text[0] <= '9') {
-            ++first;  // a line number takes no part in the analysis
+            ++first; // a line number takes no part in the analysis
             verbFirst = first;
         } else if (first < last && tokenAt(store, first + 1).Class == TokenClass::Separator &&
                    tokenAt(store, first + 1).Detail == TokenDetail::LabelColon) {
-            verbFirst = first + 2;  // "Retry: If x Then": the verb follows the label
+            verbFirst = first + 2; // "Retry: If x Then": the verb follows the label
         }
     }
     int32_t k = first;
@@ -233,15 +235,17 @@ void AnalyzeStatement(SourceStore& store, int32_t& i, int32_t last)
     if (file.AtFileHead && !file.InFormDefinition && st.Verb != 0) {
         const std::string_view word = verbWord(store, st);
         // VERSION 2.00 heads a form's definition, VERSION 1.0 CLASS a class module's header.
-        const bool version = word == "VERSION" && (last == first + 1 || (last == first + 2 &&
-                                                                          equalsIgnoringCase(tokenAt(store, last).Text, "CLASS")));
+        const bool version =
+            word == "VERSION" &&
+            (last == first + 1 || (last == first + 2 && equalsIgnoringCase(tokenAt(store, last).Text, "CLASS")));
         file.InFormDefinition = word == "BEGIN" || version;
     }
     // In the later language the form's definition ends at its first Attribute
     // line (or, in a file without one, at a procedure head outside its blocks).
     if (file.InFormDefinition && file.LaterLanguage && st.Verb != 0) {
         const std::string_view word = verbWord(store, st);
-        if (word == "ATTRIBUTE" || (file.IndentLevel == 0 && (word == "SUB" || word == "FUNCTION" || word == "PROPERTY"))) {
+        if (word == "ATTRIBUTE" ||
+            (file.IndentLevel == 0 && (word == "SUB" || word == "FUNCTION" || word == "PROPERTY"))) {
             file.InFormDefinition = false;
             file.IndentLevel = 0;
         }
@@ -434,7 +438,7 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
     if (st.Flags & StatementFlags::Outdent) {
         --file.IndentLevel;
         if (file.IndentCase && endsSelect(store, st, verb))
-            --file.IndentLevel;  // End Select closes the last Case body and the Case level
+            --file.IndentLevel; // End Select closes the last Case body and the Case level
         file.InFormDefinition = file.InFormDefinition && (file.LaterLanguage || file.IndentLevel >= 1);
         if (verb == "NEXT")
             OutdentMultipleNext(file.IndentLevel, st, store);
@@ -472,13 +476,12 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
         file.InProcedureBody = false;
     if (st.Flags & StatementFlags::Indent) {
         const Statement& lastSt = store.Statements[static_cast<size_t>(store.StatementCount)];
-        if (firstCode == store.StatementCount ||
-            (verb != "IF" && !(lastSt.Flags & StatementFlags::Outdent))) {
+        if (firstCode == store.StatementCount || (verb != "IF" && !(lastSt.Flags & StatementFlags::Outdent))) {
             ++file.IndentLevel;
             if (file.IndentCase && verb == "SELECT")
-                ++file.IndentLevel;  // the Case lines one level below the Select
+                ++file.IndentLevel; // the Case lines one level below the Select
         } else
-            st.Flags &= ~StatementFlags::Indent;  // closed on the same line, or a single-line If
+            st.Flags &= ~StatementFlags::Indent; // closed on the same line, or a single-line If
     } else if (head) {
         file.IndentLevel = 0;
     }
@@ -486,7 +489,7 @@ void indentUnit(SourceStore& store, int32_t firstRecord, int32_t c, int32_t l, i
         file.InProcedureBody = !closesOnSameLine(store, firstCode);
 }
 
-}  // namespace
+} // namespace
 
 void BabParseRecord(SourceFile& file, SourceStore& store)
 {
@@ -505,7 +508,8 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
         const Dialect* dialect = Bab.CurrentDialectRow;
         Bab.File.LaterLanguage = dialect != nullptr && dialect->LaterLanguage;
         Bab.File.IndentCase = Bab.IndentCase.value_or(dialect != nullptr && dialect->IndentCase);
-        Bab.File.Directives = Bab.Directives.value_or(dialect != nullptr ? dialect->Directives : DirectiveStyle::Indent);
+        Bab.File.Directives =
+            Bab.Directives.value_or(dialect != nullptr ? dialect->Directives : DirectiveStyle::Indent);
     }
 
     int32_t c = 0;
@@ -525,7 +529,7 @@ void BabParseRecord(SourceFile& file, SourceStore& store)
         rec.LastStatement = store.StatementCount;
         rec.Indent = bodyLevel();
         if (file.atEnd())
-            return;  // a unit of comment records only
+            return; // a unit of comment records only
     }
 
     const int32_t firstCode = store.StatementCount + 1;
@@ -557,4 +561,4 @@ bool BabParseFile(SourceFile& file, SourceStore& store)
     return !file.stoppedEarly();
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -26,4 +26,4 @@ void ScanForLabelReferences(int16_t keyWordIndex, const Statement& statement, So
 // Lowers level once for every loop variable after the first (Next I, J).
 void OutdentMultipleNext(int16_t& level, const Statement& statement, const SourceStore& store);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

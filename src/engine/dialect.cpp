@@ -9,11 +9,11 @@ namespace lumbra::engine {
 namespace {
 
 constexpr std::array<Dialect, 3> Table{{
-    {"3", "VB 3.0", "a form's first line VERSION 2.00; a file no other rule claims", "", "3", false, false,
-     MaxTokens, false, DirectiveStyle::Indent},
+    {"3", "VB 3.0", "a form's first line VERSION 2.00; a file no other rule claims", "", "3", false, false, MaxTokens,
+     false, DirectiveStyle::Indent},
     {"4", "VB 4.0", "VERSION 4.00, VERSION 1.0 CLASS or Attribute VB_Name as the first line",
-     "Private, Public, Property, With, BeginProperty, named arguments (:=), the new types", "4", true, false,
-     MaxTokens, false, DirectiveStyle::Indent},
+     "Private, Public, Property, With, BeginProperty, named arguments (:=), the new types", "4", true, false, MaxTokens,
+     false, DirectiveStyle::Indent},
     {"6", "VB5/VB6/VBA",
      "VERSION 5.00 as the first line; Attribute VB_GlobalNameSpace or VB_PredeclaredId; Persistable or "
      "MTSTransactionMode in a class header; a project whose first line is Type=; else PtrSafe, LongPtr, "
@@ -23,7 +23,7 @@ constexpr std::array<Dialect, 3> Table{{
      "46", true, true, 0, true, DirectiveStyle::Indent},
 }};
 
-}  // namespace
+} // namespace
 
 std::span<const Dialect> Dialects()
 {
@@ -55,4 +55,4 @@ std::string DialectCodeList(std::string_view separator)
     return list;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -115,8 +115,8 @@ std::string readKeyWordFile(const std::string& fileName)
 {
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) {
-        const std::string text = std::string("BabInit") + LineBreak + LineBreak + "File not found:" + LineBreak +
-                                 fileName;
+        const std::string text =
+            std::string("BabInit") + LineBreak + LineBreak + "File not found:" + LineBreak + fileName;
         support::ShowMessage(text, MessageIcon::Stop);
         RaiseStatus(static_cast<int16_t>(-support::StatusFileNotFound));
     }
@@ -126,8 +126,8 @@ std::string readKeyWordFile(const std::string& fileName)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || !std::filesystem::is_regular_file(fileName, ec) || in.bad()) {
         const std::string text = std::string("BabInit -- I/O Error") + LineBreak + LineBreak +
-                                 "The following error occurred processing " + fileName + "." + LineBreak +
-                                 LineBreak + "Path/File access error";
+                                 "The following error occurred processing " + fileName + "." + LineBreak + LineBreak +
+                                 "Path/File access error";
         support::ShowMessage(text, MessageIcon::Exclamation);
         RaiseStatus(static_cast<int16_t>(-support::StatusIOError));
     }
@@ -145,7 +145,7 @@ bool readFlag(char c, bool& flag)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string FindKeyWordFile(const std::string& programDirectory)
 {
@@ -212,9 +212,9 @@ void BabInit(const std::string& keyWordFile)
     support::TraceScope trace(support::Log.LogTracePackage, "BabInit");
     support::LobWrite("basiclan -- source store, reader, tokenizer, keyword table, statement analysis");
     const int16_t status = support::Status;
-    support::StbInit();  // may already have run at start-up
+    support::StbInit(); // may already have run at start-up
     support::Status = status;
-    const bool fixUpTraps = Bab.FixUpTrapsEnabled;  // may be set before the engine starts
+    const bool fixUpTraps = Bab.FixUpTrapsEnabled; // may be set before the engine starts
     Bab = BabShared{};
     Bab.FixUpTrapsEnabled = fixUpTraps;
     Bab.Initialized = true;
@@ -300,4 +300,4 @@ int16_t SearchForKeyWord(std::string_view word)
     return 0;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -12,14 +12,14 @@
 namespace lumbra::engine {
 
 struct KeyWord {
-    char Class = 0;                    // "-" or C, E, M, D, B, O, P, V, X; only V (verb) matters to the analysis
-    bool ClassOverride = false;        // a verb right after it is accepted; as a verb itself it may be replaced
-    std::string Dialect;               // "*" or the dialect codes it belongs to ("34")
-    bool Indent = false;               // a statement with this verb opens a block
-    bool KeepLeadingComments = false;  // the statement gets the KeepLeadingComments flag
-    bool Outdent = false;              // a statement with this verb closes a block
-    bool ScanForVerb = false;          // a verb right after it is accepted
-    std::string KeyWord;               // upper case
+    char Class = 0;                   // "-" or C, E, M, D, B, O, P, V, X; only V (verb) matters to the analysis
+    bool ClassOverride = false;       // a verb right after it is accepted; as a verb itself it may be replaced
+    std::string Dialect;              // "*" or the dialect codes it belongs to ("34")
+    bool Indent = false;              // a statement with this verb opens a block
+    bool KeepLeadingComments = false; // the statement gets the KeepLeadingComments flag
+    bool Outdent = false;             // a statement with this verb closes a block
+    bool ScanForVerb = false;         // a verb right after it is accepted
+    std::string KeyWord;              // upper case
 };
 
 // The keyword file's name: BASICLAN.KEY in the program's directory, or in an
@@ -44,4 +44,4 @@ void BuildKeyWordsForDialect(const std::string& dialect);
 // The index of word (any case) in KeyWords; 0 when absent.
 int16_t SearchForKeyWord(std::string_view word);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

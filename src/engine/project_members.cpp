@@ -36,8 +36,7 @@ constexpr std::string_view MemberKeys[] = {"FORM",         "MODULE",   "CLASS", 
 constexpr std::string_view NotSourceKeys[] = {"RELATEDDOC", "RESFILE32"};
 constexpr std::string_view ProjectKeys[] = {"PROJECT", "STARTUPPROJECT"};
 
-template <size_t N>
-bool listed(const std::string& key, const std::string_view (&keys)[N])
+template <size_t N> bool listed(const std::string& key, const std::string_view (&keys)[N])
 {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
@@ -50,7 +49,7 @@ void linesOf(const std::string& projectFile, SourceFile& lines, ProjectLineKind 
     while (!lines.atEnd()) {
         ProjectLine line = ClassifyProjectLine(lines.readLine());
         if (group && line.Kind != ProjectLineKind::Project)
-            continue;  // a group names nothing but its projects ("VBGROUP 5.0" is no file)
+            continue; // a group names nothing but its projects ("VBGROUP 5.0" is no file)
         if (group) {
             const std::string project = ResolveProjectMember(projectFile, line.Member);
             std::error_code ec;
@@ -70,7 +69,7 @@ std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& l
     linesOf(projectFile, lines, ProjectLineKind::CodeForm, found, IsProjectGroupName(projectFile));
     std::vector<std::string> members;
     members.reserve(found.size());
-    std::map<std::string, ProjectMemberResolver> resolvers;  // one for each project of a group
+    std::map<std::string, ProjectMemberResolver> resolvers; // one for each project of a group
     for (const auto& [project, line] : found) {
         ProjectMemberResolver& resolver = resolvers.try_emplace(project, project).first->second;
         members.push_back(resolver.resolve(line.Member));
@@ -78,7 +77,7 @@ std::vector<std::string> membersOf(const std::string& projectFile, SourceFile& l
     return members;
 }
 
-}  // namespace
+} // namespace
 
 ProjectLine ClassifyProjectLine(std::string_view line)
 {
@@ -93,14 +92,15 @@ ProjectLine ClassifyProjectLine(std::string_view line)
         if (!member && !listed(key, NotSourceKeys) && !listed(key, ProjectKeys))
             return result;
         std::string_view value = trimmed(text.substr(equals + 1));
-        const size_t semicolon = value.find(';');  // Module=Name; FILE
+        const size_t semicolon = value.find(';'); // Module=Name; FILE
         if (semicolon != std::string_view::npos)
             value = trimmed(value.substr(semicolon + 1));
         result.Member = unquoted(value);
         result.Key = written;
         if (!result.Member.empty())
-            result.Kind = member ? ProjectLineKind::CodeForm
-                                 : listed(key, ProjectKeys) ? ProjectLineKind::Project : ProjectLineKind::NotSource;
+            result.Kind = member                     ? ProjectLineKind::CodeForm
+                          : listed(key, ProjectKeys) ? ProjectLineKind::Project
+                                                     : ProjectLineKind::NotSource;
         return result;
     }
     if (text.find('.') == std::string_view::npos)
@@ -179,7 +179,8 @@ std::vector<std::string> ProjectMemberFiles(const std::string& projectFile)
 bool StartsLaterProject(std::string_view firstLine)
 {
     const std::string_view text = trimmed(firstLine);
-    return text.size() > 4 && platform::upperAscii(text.substr(0, 4)) == "TYPE" && trimmed(text.substr(4)).rfind('=', 0) == 0;
+    return text.size() > 4 && platform::upperAscii(text.substr(0, 4)) == "TYPE" &&
+           trimmed(text.substr(4)).rfind('=', 0) == 0;
 }
 
 bool IsLaterLanguageProject(const std::string& projectFile)
@@ -211,4 +212,4 @@ std::vector<std::string> SkippedProjectMembers(const std::string& projectFile)
     return skipped;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

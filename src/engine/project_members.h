@@ -26,10 +26,10 @@ namespace lumbra::engine {
 enum class ProjectLineKind { CodeForm, CustomControl, NotSource, Project, Other };
 
 struct ProjectLine {
-    std::string Text;    // the line without leading and trailing blanks
+    std::string Text; // the line without leading and trailing blanks
     ProjectLineKind Kind = ProjectLineKind::Other;
-    std::string Member;  // CodeForm, NotSource, Project: the file name as the project writes it
-    std::string Key;     // the key as written (Form, UserControl, RelatedDoc, ...); empty for a bare name
+    std::string Member; // CodeForm, NotSource, Project: the file name as the project writes it
+    std::string Key;    // the key as written (Form, UserControl, RelatedDoc, ...); empty for a bare name
 };
 
 // A group of projects (.VBG) by its name.
@@ -65,7 +65,7 @@ private:
     // the first (by name) that matches without regard to case, else folder / part.
     std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::filesystem::path& part);
 
-    std::filesystem::path m_folder;  // the project file's folder
+    std::filesystem::path m_folder; // the project file's folder
     // Per folder read: each upper-cased name and the first entry (by name) that has it.
     std::map<std::filesystem::path, std::map<std::string, std::filesystem::path>> m_entries;
 };
@@ -81,4 +81,4 @@ std::vector<std::string> ProjectMemberFiles(const std::string& projectFile);
 // "KEY=NAME" (RelatedDoc, ResFile32); a group's projects are read too.
 std::vector<std::string> SkippedProjectMembers(const std::string& projectFile);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

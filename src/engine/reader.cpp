@@ -33,7 +33,7 @@ std::string trailingSpace(std::string_view line, const Token& last)
     return end == std::string_view::npos ? std::string() : std::string(line.substr(end + 1));
 }
 
-}  // namespace
+} // namespace
 
 ReadResult readRecord(SourceFile& file, SourceStore& store)
 {
@@ -53,9 +53,8 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         AnalyzeTokens(Bab.Scratch, count);
         std::string trailing = trailingSpace(line, Bab.Scratch[static_cast<size_t>(count)]);
         Token& head = Bab.Scratch[1];
-        if (head.Class == TokenClass::Special && head.Detail == TokenDetail::LabelDefinition &&
-            head.Text[0] <= '9' && store.TokenCount > 0 &&
-            (store.Tokens[static_cast<size_t>(store.TokenCount)].Continued & ContinuedBit)) {
+        if (head.Class == TokenClass::Special && head.Detail == TokenDetail::LabelDefinition && head.Text[0] <= '9' &&
+            store.TokenCount > 0 && (store.Tokens[static_cast<size_t>(store.TokenCount)].Continued & ContinuedBit)) {
             // A continued statement carries no line number: a number starting the record is a literal.
             head.Class = TokenClass::Literal;
             head.Detail = TokenDetail::Number;
@@ -71,8 +70,9 @@ ReadResult readRecord(SourceFile& file, SourceStore& store)
         // One slot beyond the limit stays free for the substitute of a failing record.
         while (static_cast<int32_t>(store.Tokens.size()) <= last + 1) {
             // Without a limit the store grows with the file, by half of what it holds.
-            const size_t grown = limit != 0 ? std::min<size_t>(store.Tokens.size() + TokenGrowth, static_cast<size_t>(limit) + 2)
-                                            : store.Tokens.size() + std::max<size_t>(TokenGrowth, store.Tokens.size() / 2);
+            const size_t grown =
+                limit != 0 ? std::min<size_t>(store.Tokens.size() + TokenGrowth, static_cast<size_t>(limit) + 2)
+                           : store.Tokens.size() + std::max<size_t>(TokenGrowth, store.Tokens.size() / 2);
             store.Tokens.resize(grown);
         }
         Record record;
@@ -145,4 +145,4 @@ void ReadRecordExtractTokens(SourceFile& file, SourceStore& store)
         support::Status = support::StatusEndOfFile;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -26,4 +26,4 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
 // Classifies the raw tokens, merges compound operators, removes the continuation mark.
 void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -48,10 +48,9 @@ inline void takeToken(Token& to, Token& from)
     from.pKeyWord = 0;
 }
 
-
 // ReadRecordExtractTokens without leaning on the shared Status.
 ReadResult readRecord(SourceFile& file, SourceStore& store);
 // Shows the reading error, stores "???InvalidRecord???" and stops the file.
 void substituteFailedRecord(SourceFile& file, SourceStore& store, const std::string& detail);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

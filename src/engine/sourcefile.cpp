@@ -63,7 +63,7 @@ SourceFileError fileError(int error, std::string reason = {})
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* lineEndingText(LineEnding ending)
 {
@@ -81,12 +81,8 @@ const char* lineEndingText(LineEnding ending)
 }
 
 SourceFile::SourceFile(SourceFile&& other) noexcept
-    : m_name(std::move(other.m_name)),
-      m_bytes(std::move(other.m_bytes)),
-      m_position(other.m_position),
-      m_size(other.m_size),
-      m_fd(std::exchange(other.m_fd, -1)),
-      m_error(std::exchange(other.m_error, 0)),
+    : m_name(std::move(other.m_name)), m_bytes(std::move(other.m_bytes)), m_position(other.m_position),
+      m_size(other.m_size), m_fd(std::exchange(other.m_fd, -1)), m_error(std::exchange(other.m_error, 0)),
       m_stoppedEarly(other.m_stoppedEarly)
 {
     other.m_position = 0;
@@ -196,7 +192,7 @@ void SourceFile::throwReadError()
     closeSource();
     SourceFileError failure = fileError(error);
     if (failure.number == support::PlatformErrorNumber::FileNotFound)
-        failure = fileError(EIO, failure.reason);  // a read that fails is a device error, whatever errno says
+        failure = fileError(EIO, failure.reason); // a read that fails is a device error, whatever errno says
     throw failure;
 }
 
@@ -273,4 +269,4 @@ void SourceFile::stopReading()
     closeSource();
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

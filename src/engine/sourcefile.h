@@ -37,7 +37,7 @@ class SourceFile {
 public:
     static constexpr size_t NoLimit = std::numeric_limits<size_t>::max();
 
-    SourceFile() = default;  // an empty file, at its end at once
+    SourceFile() = default; // an empty file, at its end at once
     SourceFile(SourceFile&& other) noexcept;
     SourceFile& operator=(SourceFile&& other) noexcept;
     SourceFile(const SourceFile&) = delete;
@@ -89,12 +89,12 @@ private:
     void closeSource();
 
     std::string m_name;
-    std::string m_bytes;  // every byte read so far
+    std::string m_bytes; // every byte read so far
     size_t m_position = 0;
-    size_t m_size = 0;    // the size the system gave when opening
-    int m_fd = -1;        // open while the source has more to give
-    int m_error = 0;      // errno of a failed read not yet reported
+    size_t m_size = 0; // the size the system gave when opening
+    int m_fd = -1;     // open while the source has more to give
+    int m_error = 0;   // errno of a failed read not yet reported
     bool m_stoppedEarly = false;
 };
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -19,8 +19,7 @@ void requireInit()
         RaiseStatus(support::StatusNotInitialized);
 }
 
-template <typename T>
-void resetRange(std::vector<T>& items, int32_t first, int32_t last)
+template <typename T> void resetRange(std::vector<T>& items, int32_t first, int32_t last)
 {
     requireInit();
     if (first > last || first < 0 || last >= static_cast<int32_t>(items.size()))
@@ -29,7 +28,7 @@ void resetRange(std::vector<T>& items, int32_t first, int32_t last)
         items[static_cast<size_t>(i)] = T{};
 }
 
-}  // namespace
+} // namespace
 
 void BabInitFile(SourceStore& store, const std::string& dialect)
 {
@@ -42,7 +41,8 @@ void BabInitFile(SourceStore& store, const std::string& dialect)
     // Tokens past TokenCount (and the substitute slot after it) are always
     // empty, so a store read before is emptied only as far as it was filled:
     // emptying all its slots costs more than reading a small file.
-    const size_t filled = std::min(store.Tokens.size(), static_cast<size_t>(std::max<int32_t>(store.TokenCount, 0)) + 2);
+    const size_t filled =
+        std::min(store.Tokens.size(), static_cast<size_t>(std::max<int32_t>(store.TokenCount, 0)) + 2);
     for (size_t t = 0; t < filled; ++t)
         store.Tokens[t] = Token{};
     // Room for the most tokens a file holds first, so that neither the empty
@@ -88,4 +88,4 @@ void growStatements(std::vector<Statement>& statements, int32_t index)
         statements.resize(statements.size() + StatementGrowth);
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -109,8 +109,8 @@ std::optional<Reindented> reindentWhole(const std::string& path, const std::stri
     return result;
 }
 
-void checkSource(const std::string& path, const std::string& dialectChoice, TextCheckMode mode,
-                 TextCheckTally& tally, std::ostream& err, bool laterProject = false)
+void checkSource(const std::string& path, const std::string& dialectChoice, TextCheckMode mode, TextCheckTally& tally,
+                 std::ostream& err, bool laterProject = false)
 {
     if (mode == TextCheckMode::InPlace && (path == "-" || path == "/dev/stdin")) {
         err << "lmbr: " << path << ": standard input cannot be rewritten in place\n";
@@ -135,8 +135,8 @@ void checkSource(const std::string& path, const std::string& dialectChoice, Text
     }
 }
 
-void checkFile(const std::string& path, const std::string& dialectChoice, TextCheckMode mode,
-               TextCheckTally& tally, std::ostream& err)
+void checkFile(const std::string& path, const std::string& dialectChoice, TextCheckMode mode, TextCheckTally& tally,
+               std::ostream& err)
 {
     if (!IsProjectFileName(path)) {
         checkSource(path, dialectChoice, mode, tally, err);
@@ -166,7 +166,7 @@ void checkFile(const std::string& path, const std::string& dialectChoice, TextCh
     }
 }
 
-}  // namespace
+} // namespace
 
 void CheckReindented(const std::string& path, const std::string& dialectChoice, TextCheckMode mode,
                      TextCheckTally& tally, std::ostream& err)
@@ -176,7 +176,7 @@ void CheckReindented(const std::string& path, const std::string& dialectChoice, 
         return true;
     });
     if (!finished)
-        tally.Failed = true;  // stopped by an internal or platform error, reported on err
+        tally.Failed = true; // stopped by an internal or platform error, reported on err
 }
 
 int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally)
@@ -188,4 +188,4 @@ int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally)
     return tally.Changed ? CheckFoundChanges : 0;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -13,8 +13,8 @@ enum class TextCheckMode { Check, InPlace };
 
 // What the files of one run gave, for the exit status.
 struct TextCheckTally {
-    bool Changed = false;  // a file's text differs from its re-indented text (--in-place: was rewritten)
-    bool Failed = false;   // a file could not be read whole, or could not be rewritten
+    bool Changed = false; // a file's text differs from its re-indented text (--in-place: was rewritten)
+    bool Failed = false;  // a file could not be read whole, or could not be rewritten
 };
 
 // Checks or rewrites the file named on the command line (for a project, each
@@ -33,4 +33,4 @@ void CheckReindented(const std::string& path, const std::string& dialectChoice, 
 // be read or rewritten.
 int TextCheckStatus(TextCheckMode mode, const TextCheckTally& tally);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

@@ -24,90 +24,89 @@ constexpr int ExitReadError = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitWriteError = 1;
 
-const char* const HelpText =
-    "Usage: lmbr [FILE...]\n"
-    "       lmbr --open FILE...\n"
-    "       lmbr [--pdf | --pdf=DIR | --pdf=NAME.pdf] [--codepage=N] [--] FILE...\n"
-    "       lmbr --text [--dialect=3|4|6] [--indent-bodies] [--indent-case[=yes|no]]\n"
-    "                   [--directives=indent|column0] [--indent-amount=N]\n"
-    "                   [--check | --in-place] FILE...\n"
-    "       lmbr --help | --version\n"
-    "\n"
-    "Lumbra for Visual Basic shows and prints Visual Basic source (code modules\n"
-    ".BAS, classes .CLS, forms saved as text .FRM, user controls .CTL, property\n"
-    "pages .PAG, designers .DSR, user documents .DOB, projects .MAK and .VBP,\n"
-    "project groups .VBG) with the indentation of every line recomputed from the\n"
-    "block structure. Dialects: 3 (Visual Basic 3), 4 (Visual Basic 4) and 6\n"
-    "(VB5/VB6/VBA: Enum, Friend, #If groups of alternative procedure heads,\n"
-    "labels and Attribute lines at column 0, no limit on the size of a module).\n"
-    "\n"
-    "  (no arguments)      the interactive program\n"
-    "  FILE...             print the files and end; a project prints all its files\n"
-    "  --pdf FILE...       the same with the built-in \"Lumbra PDF\" printer, one\n"
-    "                      PDF per file in the PDF folder of the settings\n"
-    "  --pdf=DIR FILE...   one PDF per file in DIR: DIR/NAME.BAS.pdf (a second file\n"
-    "                      of the same name: NAME.BAS-2.pdf)\n"
-    "  --pdf=NAME.pdf      every file of the run, in order, in that one PDF\n"
-    "  --open FILE...      open the files in the window instead of printing them\n"
-    "  --codepage=N        with FILE or --pdf: the sources' code page for this run\n"
-    "                      (1252 by default, 932 for Shift-JIS; the setting\n"
-    "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
-    "  --                  ends the options: every later word is a file name\n"
-    "  --text FILE...      write each file re-indented to standard output, one\n"
-    "                      after the other; for a project file (.MAK, .VBP) its\n"
-    "                      code and form files in turn, for a group (.VBG) those\n"
-    "                      of each of its projects\n"
-    "  --dialect=3|4|6     with --text: read the files as Visual Basic 3, 4 or\n"
-    "                      VB5/VB6/VBA (default: as the file says, else 3; 6 for\n"
-    "                      VERSION 5.00, the later language's class headers and\n"
-    "                      words, and the modules of a project whose first line\n"
-    "                      is Type=)\n"
-    "  --indent-bodies     with --text: procedure bodies one level deeper\n"
-    "  --indent-case[=yes|no]\n"
-    "                      with --text: the lines of each Case one level below\n"
-    "                      the Select (default: yes in dialect 6, no in 3 and 4)\n"
-    "  --directives=indent|column0\n"
-    "                      with --text: #If, #Else and #End If indented like If\n"
-    "                      (the default), or at column 0 with the lines between\n"
-    "                      them keeping their level\n"
-    "  --indent-amount=N   with --text: N blanks for each level (0 to 16; 4)\n"
-    "  --check             with --text: write nothing; name on standard error each\n"
-    "                      file whose indentation would change; the exit status\n"
-    "                      is 0 when none would, 1 when one would, 2 on errors\n"
-    "  --in-place          with --text: rewrite each file whose text would change\n"
-    "                      (through a temporary file and a rename, the mode kept;\n"
-    "                      in place where the file has other hard links); a file\n"
-    "                      that could not be read whole, holds binary data or is\n"
-    "                      read-only is left as it is; a project's member files\n"
-    "                      are rewritten, never a project file\n"
-    "  --help              this text\n"
-    "  --version           the program's version\n"
-    "\n"
-    "Printing writes the path of every PDF it made to standard output, one a\n"
-    "line; in a path, a backslash is written \\\\, a line feed \\n, a tab \\t, and\n"
-    "any other control byte or byte that is not UTF-8 \\xHH. A file that is\n"
-    "missing (a pattern with * or ? that matched nothing included), cannot be\n"
-    "read whole, is not Basic source, or could not be printed whole (a full\n"
-    "disk, a folder that cannot be written, margins that leave no room) is\n"
-    "reported as \"lmbr: NAME: reason\" on standard error, leaves no PDF (and\n"
-    "is left out of --pdf=NAME.pdf), and the other files still print. A PDF is\n"
-    "only ever there whole. The exit status is 0 when everything named\n"
-    "was printed whole, 1 otherwise (standard output that cannot be written\n"
-    "included), 2 for a wrong command line, which prints nothing.\n"
-    "\n"
-    "--text writes every line with 4 blanks (--indent-amount) for each indentation\n"
-    "level followed by the line's own text, unchanged, its trailing blanks\n"
-    "included; continued lines end in \" _\". Lines end as the file's first line\n"
-    "does. FILE - reads standard input. Only regular files are read. A file that\n"
-    "cannot be read, or standard output that cannot be written, is reported on\n"
-    "standard error and the exit status is 1; a wrong command line gives 2.\n"
-    "\n"
-    "Options live in LMBR.INI in $XDG_CONFIG_HOME (or ~/.config); among them\n"
-    "[Display] CodePage (the sources' code page), [Format] LineNumbers.Display and\n"
-    "LineNumbers.Print (line numbers on screen and on paper), [Format]\n"
-    "IndentProcedureBodies (procedure bodies one level deeper), [Format]\n"
-    "IndentCase (Case lines below their Select) and [Format] Directives\n"
-    "(Indent or Column0). Help / Contents describes them all.\n";
+const char* const HelpText = "Usage: lmbr [FILE...]\n"
+                             "       lmbr --open FILE...\n"
+                             "       lmbr [--pdf | --pdf=DIR | --pdf=NAME.pdf] [--codepage=N] [--] FILE...\n"
+                             "       lmbr --text [--dialect=3|4|6] [--indent-bodies] [--indent-case[=yes|no]]\n"
+                             "                   [--directives=indent|column0] [--indent-amount=N]\n"
+                             "                   [--check | --in-place] FILE...\n"
+                             "       lmbr --help | --version\n"
+                             "\n"
+                             "Lumbra for Visual Basic shows and prints Visual Basic source (code modules\n"
+                             ".BAS, classes .CLS, forms saved as text .FRM, user controls .CTL, property\n"
+                             "pages .PAG, designers .DSR, user documents .DOB, projects .MAK and .VBP,\n"
+                             "project groups .VBG) with the indentation of every line recomputed from the\n"
+                             "block structure. Dialects: 3 (Visual Basic 3), 4 (Visual Basic 4) and 6\n"
+                             "(VB5/VB6/VBA: Enum, Friend, #If groups of alternative procedure heads,\n"
+                             "labels and Attribute lines at column 0, no limit on the size of a module).\n"
+                             "\n"
+                             "  (no arguments)      the interactive program\n"
+                             "  FILE...             print the files and end; a project prints all its files\n"
+                             "  --pdf FILE...       the same with the built-in \"Lumbra PDF\" printer, one\n"
+                             "                      PDF per file in the PDF folder of the settings\n"
+                             "  --pdf=DIR FILE...   one PDF per file in DIR: DIR/NAME.BAS.pdf (a second file\n"
+                             "                      of the same name: NAME.BAS-2.pdf)\n"
+                             "  --pdf=NAME.pdf      every file of the run, in order, in that one PDF\n"
+                             "  --open FILE...      open the files in the window instead of printing them\n"
+                             "  --codepage=N        with FILE or --pdf: the sources' code page for this run\n"
+                             "                      (1252 by default, 932 for Shift-JIS; the setting\n"
+                             "                      [Display] CodePage keeps the choice of Options / Code Page)\n"
+                             "  --                  ends the options: every later word is a file name\n"
+                             "  --text FILE...      write each file re-indented to standard output, one\n"
+                             "                      after the other; for a project file (.MAK, .VBP) its\n"
+                             "                      code and form files in turn, for a group (.VBG) those\n"
+                             "                      of each of its projects\n"
+                             "  --dialect=3|4|6     with --text: read the files as Visual Basic 3, 4 or\n"
+                             "                      VB5/VB6/VBA (default: as the file says, else 3; 6 for\n"
+                             "                      VERSION 5.00, the later language's class headers and\n"
+                             "                      words, and the modules of a project whose first line\n"
+                             "                      is Type=)\n"
+                             "  --indent-bodies     with --text: procedure bodies one level deeper\n"
+                             "  --indent-case[=yes|no]\n"
+                             "                      with --text: the lines of each Case one level below\n"
+                             "                      the Select (default: yes in dialect 6, no in 3 and 4)\n"
+                             "  --directives=indent|column0\n"
+                             "                      with --text: #If, #Else and #End If indented like If\n"
+                             "                      (the default), or at column 0 with the lines between\n"
+                             "                      them keeping their level\n"
+                             "  --indent-amount=N   with --text: N blanks for each level (0 to 16; 4)\n"
+                             "  --check             with --text: write nothing; name on standard error each\n"
+                             "                      file whose indentation would change; the exit status\n"
+                             "                      is 0 when none would, 1 when one would, 2 on errors\n"
+                             "  --in-place          with --text: rewrite each file whose text would change\n"
+                             "                      (through a temporary file and a rename, the mode kept;\n"
+                             "                      in place where the file has other hard links); a file\n"
+                             "                      that could not be read whole, holds binary data or is\n"
+                             "                      read-only is left as it is; a project's member files\n"
+                             "                      are rewritten, never a project file\n"
+                             "  --help              this text\n"
+                             "  --version           the program's version\n"
+                             "\n"
+                             "Printing writes the path of every PDF it made to standard output, one a\n"
+                             "line; in a path, a backslash is written \\\\, a line feed \\n, a tab \\t, and\n"
+                             "any other control byte or byte that is not UTF-8 \\xHH. A file that is\n"
+                             "missing (a pattern with * or ? that matched nothing included), cannot be\n"
+                             "read whole, is not Basic source, or could not be printed whole (a full\n"
+                             "disk, a folder that cannot be written, margins that leave no room) is\n"
+                             "reported as \"lmbr: NAME: reason\" on standard error, leaves no PDF (and\n"
+                             "is left out of --pdf=NAME.pdf), and the other files still print. A PDF is\n"
+                             "only ever there whole. The exit status is 0 when everything named\n"
+                             "was printed whole, 1 otherwise (standard output that cannot be written\n"
+                             "included), 2 for a wrong command line, which prints nothing.\n"
+                             "\n"
+                             "--text writes every line with 4 blanks (--indent-amount) for each indentation\n"
+                             "level followed by the line's own text, unchanged, its trailing blanks\n"
+                             "included; continued lines end in \" _\". Lines end as the file's first line\n"
+                             "does. FILE - reads standard input. Only regular files are read. A file that\n"
+                             "cannot be read, or standard output that cannot be written, is reported on\n"
+                             "standard error and the exit status is 1; a wrong command line gives 2.\n"
+                             "\n"
+                             "Options live in LMBR.INI in $XDG_CONFIG_HOME (or ~/.config); among them\n"
+                             "[Display] CodePage (the sources' code page), [Format] LineNumbers.Display and\n"
+                             "LineNumbers.Print (line numbers on screen and on paper), [Format]\n"
+                             "IndentProcedureBodies (procedure bodies one level deeper), [Format]\n"
+                             "IndentCase (Case lines below their Select) and [Format] Directives\n"
+                             "(Indent or Column0). Help / Contents describes them all.\n";
 
 const char* const VersionText = "lmbr (Lumbra for Visual Basic) " LUMBRA_VERSION "\n";
 
@@ -165,7 +164,7 @@ int finishOutput(std::ostream& out, std::ostream& err, int status)
     return ExitWriteError;
 }
 
-}  // namespace
+} // namespace
 
 bool IsTextModeCommand(const std::vector<std::string>& args)
 {
@@ -208,7 +207,7 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
                 return ExitUsage;
             }
         } else if (a.rfind("--directives=", 0) == 0) {
-            const std::optional<bool> column0 = a.substr(13) == "column0" ? std::optional<bool>(true)
+            const std::optional<bool> column0 = a.substr(13) == "column0"  ? std::optional<bool>(true)
                                                 : a.substr(13) == "indent" ? std::optional<bool>(false)
                                                                            : std::nullopt;
             if (!column0) {
@@ -218,8 +217,8 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
             layout.Directives = *column0 ? DirectiveStyle::Column0 : DirectiveStyle::Indent;
         } else if (a.rfind("--indent-amount=", 0) == 0) {
             const std::string value = a.substr(16);
-            const bool digits = !value.empty() && value.size() <= 2 &&
-                                value.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
             if (!digits || std::stoi(value) > MaxIndentAmount) {
                 err << "lmbr: --indent-amount must be a number from 0 to " << MaxIndentAmount << '\n';
                 return ExitUsage;
@@ -240,7 +239,7 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
             }
         } else if (a.empty() || (a[0] == '-' && a != "-") ||
                    (a[0] == '/' && a.find_first_of("/.", 1) == std::string::npos && !std::filesystem::exists(a, ec))) {
-            continue;  // options of other modes and "/X" option words are ignored; "/dir/name" and "/name.bas" are paths
+            continue; // options of other modes and "/X" option words are ignored; "/dir/name" and "/name.bas" are paths
         } else {
             files.push_back(a);
         }
@@ -281,4 +280,4 @@ int RunTextMode(const std::vector<std::string>& args, const std::string& program
     return finishOutput(out, err, ok ? 0 : ExitReadError);
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

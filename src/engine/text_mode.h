@@ -25,4 +25,4 @@ bool IsTextModeCommand(const std::vector<std::string>& args);
 int RunTextMode(const std::vector<std::string>& args, const std::string& programDirectory, std::ostream& out,
                 std::ostream& err);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

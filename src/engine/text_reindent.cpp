@@ -25,7 +25,7 @@ void reportFileError(const std::string& path, const SourceFileError& error, std:
     err << "lmbr: " << path << ": " << error.text << ": " << error.reason << '\n';
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SourceFile> OpenTextSource(const std::string& path, std::ostream& err)
 {
@@ -48,7 +48,7 @@ void appendRecord(const SourceStore& store, const Record& record, std::string& l
     const bool blank = record.FirstToken == record.LastToken && first.Class == TokenClass::Special &&
                        first.Detail == TokenDetail::BlankRecord;
     if (blank)
-        return;  // an empty line: no indentation blanks at the end of it
+        return; // an empty line: no indentation blanks at the end of it
     line.append(static_cast<size_t>(std::max<int16_t>(record.Indent, 0)) * static_cast<size_t>(Bab.TextIndentAmount),
                 ' ');
     line += first.Text;
@@ -87,7 +87,7 @@ bool writeStore(const SourceStore& store, const char* lineEnd, std::ostream& out
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReindentSource(SourceFile& file, const std::string& dialect, SourceStore& store, std::ostream& out)
 {
@@ -176,7 +176,7 @@ bool reindentFile(const std::string& path, const std::string& forcedDialect, std
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool ReindentText(std::string bytes, const std::string& dialect, std::string& text)
 {
@@ -209,4 +209,4 @@ bool GuardTextFile(const std::string& path, std::ostream& err, const std::functi
     return false;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

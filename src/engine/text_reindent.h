@@ -47,4 +47,4 @@ bool WriteReindented(const std::string& path, const std::string& dialectChoice, 
 // gives false; otherwise the work's own result.
 bool GuardTextFile(const std::string& path, std::ostream& err, const std::function<bool()>& work);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

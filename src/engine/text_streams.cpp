@@ -83,4 +83,4 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size)
     return size;
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

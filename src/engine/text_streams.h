@@ -22,7 +22,7 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    int error() const { return m_error; }  // errno of the failed write, 0 while none failed
+    int error() const { return m_error; } // errno of the failed write, 0 while none failed
 
 protected:
     int sync() override;
@@ -60,4 +60,4 @@ private:
     platform::MessageService* m_previous;
 };
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

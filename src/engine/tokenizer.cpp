@@ -147,7 +147,7 @@ void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count, int32_t t
         if (!token.Text.empty()) {
             ++kept;
             if (kept != i)
-                takeToken(scratch[static_cast<size_t>(kept)], token);  // slot `kept` was emptied before
+                takeToken(scratch[static_cast<size_t>(kept)], token); // slot `kept` was emptied before
         } else {
             if (i < count && !token.LeadingSpace.empty()) {
                 std::string& next = scratch[static_cast<size_t>(i) + 1].LeadingSpace;
@@ -166,7 +166,7 @@ void removeEmptyRawTokens(std::vector<Token>& scratch, int32_t& count, int32_t t
         count = 1;
 }
 
-}  // namespace
+} // namespace
 
 void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& count)
 {
@@ -198,7 +198,7 @@ void ExtractTokens(std::string_view text, std::vector<Token>& scratch, int32_t& 
             support::StbExtractString(text, piece, DelimiterSet2);
         }
         Token& token = scratch[static_cast<size_t>(count)];
-        token.Text = std::move(piece.Piece);  // the piece's text is not needed again
+        token.Text = std::move(piece.Piece); // the piece's text is not needed again
         if (!piece.WhiteSpaceOnLeft.empty())
             token.LeadingSpace += piece.WhiteSpaceOnLeft;
         const char d = piece.Delim.empty() ? '\0' : piece.Delim[0];
@@ -241,10 +241,11 @@ bool classifyColon(std::vector<Token>& scratch, int32_t i, int32_t count, bool& 
         return false;
     }
     if (i == 1)
-        return false;  // a colon that starts the record stays unclassified
+        return false; // a colon that starts the record stays unclassified
     Token* next = i < count ? &scratch[static_cast<size_t>(i) + 1] : nullptr;
-    if (Bab.CurrentDialectRow != nullptr && Bab.CurrentDialectRow->NamedArguments && next && next->LeadingSpace.empty() && next->Text == "=") {
-        next->Text = ":=";  // a named argument; stays unclassified
+    if (Bab.CurrentDialectRow != nullptr && Bab.CurrentDialectRow->NamedArguments && next &&
+        next->LeadingSpace.empty() && next->Text == "=") {
+        next->Text = ":="; // a named argument; stays unclassified
         std::swap(next->LeadingSpace, token.LeadingSpace);
         resetToken(token);
         labelSeen = false;
@@ -292,7 +293,7 @@ void removeEmptiedTokens(std::vector<Token>& scratch, int32_t& count)
             continue;
         ++kept;
         if (kept != i)
-            takeToken(scratch[static_cast<size_t>(kept)], token);  // every skipped slot was emptied
+            takeToken(scratch[static_cast<size_t>(kept)], token); // every skipped slot was emptied
     }
     for (int32_t i = kept + 1; i <= count; ++i)
         resetToken(scratch[static_cast<size_t>(i)]);
@@ -303,7 +304,7 @@ void removeEmptiedTokens(std::vector<Token>& scratch, int32_t& count)
     count = kept;
 }
 
-}  // namespace
+} // namespace
 
 void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
 {
@@ -325,7 +326,7 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             if (i > 1)
                 setClass(token, TokenClass::Literal, TokenDetail::Number);
             else
-                setClass(token, TokenClass::Special, TokenDetail::LabelDefinition);  // a line number
+                setClass(token, TokenClass::Special, TokenDetail::LabelDefinition); // a line number
         } else if (c == '"') {
             setClass(token, TokenClass::Literal, TokenDetail::String);
         } else if (c == '.' || c == '+' || c == '-' || c == '&') {
@@ -340,10 +341,10 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
             setClass(token, TokenClass::Operator, TokenDetail::Punctuation);
             const Token* next = i < count ? &scratch[static_cast<size_t>(i) + 1] : nullptr;
             if (i > 1 && next && token.LeadingSpace.empty() && (next->Text.empty() || !isLetter(next->Text[0]))) {
-                scratch[static_cast<size_t>(previousFilled(scratch, i))].Text += '!';  // a type suffix: x! = 1
+                scratch[static_cast<size_t>(previousFilled(scratch, i))].Text += '!'; // a type suffix: x! = 1
                 resetToken(token);
             }
-        } else if (token.Text.empty()) {  // a byte 0 is a character like any other: only no text is blank
+        } else if (token.Text.empty()) { // a byte 0 is a character like any other: only no text is blank
             if (i == 1)
                 setClass(token, TokenClass::Special, TokenDetail::BlankRecord);
         } else if (c == '\'') {
@@ -367,4 +368,4 @@ void AnalyzeTokens(std::vector<Token>& scratch, int32_t& count)
     removeEmptiedTokens(scratch, count);
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

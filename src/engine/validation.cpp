@@ -2,8 +2,8 @@
 
 #include "engine/project_members.h"
 #include "engine/sourcefile.h"
-#include "engine/store.h"
 #include "engine/state.h"
+#include "engine/store.h"
 #include "platform/ascii.h"
 #include "support/logging.h"
 #include "support/messages.h"
@@ -11,7 +11,6 @@
 #include "support/strings.h"
 
 #include <array>
-
 
 namespace lumbra::engine {
 
@@ -40,8 +39,7 @@ std::string errorText(const support::PlatformError& error)
 
 // Runs step (opening and reading the file), asking to retry where that can
 // help; false when the user gave up (Status = StatusIOError then).
-template <typename Step>
-bool withRetry(const std::string& fileName, Step step)
+template <typename Step> bool withRetry(const std::string& fileName, Step step)
 {
     for (;;) {
         try {
@@ -75,9 +73,9 @@ void refuseBinary(const std::string& fileName)
 }
 
 // First words that mark Basic source (ATTRIBUTE and VERSION are handled apart).
-constexpr std::string_view SourceWords[] = {"BEGIN",  "CONST",    "DECLARE", "DEFCUR", "DEFDBL",  "DEFINT", "DEFLNG",
-                                            "DEFSNG", "DEFSTR",   "DEFVAR",  "DIM",    "FUNCTION", "GLOBAL", "OPTION",
-                                            "PRIVATE", "REDIM",   "REM",     "STATIC", "SUB",     "TYPE"};
+constexpr std::string_view SourceWords[] = {"BEGIN",   "CONST",  "DECLARE", "DEFCUR", "DEFDBL",   "DEFINT", "DEFLNG",
+                                            "DEFSNG",  "DEFSTR", "DEFVAR",  "DIM",    "FUNCTION", "GLOBAL", "OPTION",
+                                            "PRIVATE", "REDIM",  "REM",     "STATIC", "SUB",      "TYPE"};
 
 bool isSourceWord(const std::string& word)
 {
@@ -116,8 +114,8 @@ void codeWords(std::string_view line, std::vector<std::string_view>& words)
     static constexpr auto WordChars = [] {
         std::array<bool, 256> table{};
         for (int c = 0; c < 256; ++c)
-            table[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                             (c >= '0' && c <= '9') || c == '_' || c == '#';
+            table[static_cast<size_t>(c)] =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#';
         return table;
     }();
     words.clear();
@@ -164,7 +162,8 @@ bool laterLanguageLine(const std::vector<std::string_view>& words, bool inClassH
         return false;
     if (inClassHeader && oneOf(words[0], {"PERSISTABLE", "MTSTRANSACTIONMODE"}))
         return true;
-    if (oneOf(words[0], {"ATTRIBUTE"}) && words.size() >= 2 && oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
+    if (oneOf(words[0], {"ATTRIBUTE"}) && words.size() >= 2 &&
+        oneOf(words[1], {"VB_GLOBALNAMESPACE", "VB_PREDECLAREDID"}))
         return true;
     if (oneOf(words[0], {"#IF"}) && words.size() >= 2 && oneOf(words[1], {"VBA7"}))
         return true;
@@ -201,7 +200,7 @@ bool laterLanguageFile(SourceFile& file, const std::string& first)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -227,7 +226,7 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
     } else if (first == "ATTRIBUTE" || first == "VERSION") {
         dialect = dialectOf(first, words);
     } else if (StartsLaterProject(line)) {
-        dialect = "6";  // a project of the later language: Type=Exe
+        dialect = "6"; // a project of the later language: Type=Exe
     } else if (!isSourceWord(first)) {
         support::Status = support::StatusInvalidData;
         support::Reason = 1;
@@ -235,13 +234,14 @@ void checkFirstLine(SourceFile& file, const std::string& fileName, std::string& 
     // A module or class header of Visual Basic 4 and a file without a header
     // are written alike in the later language: its own words tell them apart.
     const bool classHeader = first == "VERSION" && dialect == "4" && words.size() == 4;
-    const bool open = (dialect == "?" && first != "VERSION") || (dialect == "4" && (first == "ATTRIBUTE" || classHeader));
+    const bool open =
+        (dialect == "?" && first != "VERSION") || (dialect == "4" && (first == "ATTRIBUTE" || classHeader));
     if (support::Status == 0 && open && laterLanguageFile(file, first))
         dialect = "6";
     support::LobWrite("Dialect=<" + dialect + ">");
 }
 
-}  // namespace
+} // namespace
 
 std::string FileErrorMessage(const std::string& fileName, const support::PlatformError& error)
 {
@@ -255,7 +255,7 @@ void BabValidateFile(const std::string& fileName, std::string& dialect)
         support::RaiseStatus(support::StatusNotInitialized);
     if (trimmed(fileName, " \t\r\n").empty())
         support::RaiseStatus(support::StatusInvalidArgument, 1);
-    dialect.assign(1, '?');  // (= "?" trips a false -Wrestrict in g++ 12)
+    dialect.assign(1, '?'); // (= "?" trips a false -Wrestrict in g++ 12)
     withRetry(fileName, [&] {
         SourceFile file = SourceFile::open(fileName);
         checkFirstLine(file, fileName, dialect);
@@ -309,4 +309,4 @@ void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride)
     }
 }
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

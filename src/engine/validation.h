@@ -28,4 +28,4 @@ std::string FileErrorMessage(const std::string& fileName, const support::Platfor
 // Status and Reason are 0 afterwards.
 void ValidateVBSourceFile(std::vector<std::string>& files, bool canOverride);
 
-}  // namespace lumbra::engine
+} // namespace lumbra::engine

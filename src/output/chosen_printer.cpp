@@ -95,7 +95,7 @@ void takeNewPrinter(PrintSetupHost& host)
     }
 }
 
-}  // namespace
+} // namespace
 
 void LmbbPrintSetup(PrintSetupHost& host)
 {
@@ -110,13 +110,14 @@ void LmbbPrintSetup(PrintSetupHost& host)
         if (error.number == support::PlatformErrorNumber::NoDefaultPrinter) {
             support::ShowMessage("No default Printer defined.");
         } else {
-            const std::string printer =
-                settings.PrinterName.empty() ? "No Printer defined." : settings.PrinterName + " is the default Printer.";
-            support::ShowMessage("The follow error occured during Printer-setup:" + std::string(LineBreak) + error.text +
-                                 LineBreak + printer);
+            const std::string printer = settings.PrinterName.empty()
+                                            ? "No Printer defined."
+                                            : settings.PrinterName + " is the default Printer.";
+            support::ShowMessage("The follow error occured during Printer-setup:" + std::string(LineBreak) +
+                                 error.text + LineBreak + printer);
         }
     }
     host.setPageLayoutEnabled(!settings.PrinterName.empty());
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -19,4 +19,4 @@ public:
 // The File menu's "Print &Setup..." command.
 void LmbbPrintSetup(PrintSetupHost& host);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

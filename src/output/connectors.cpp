@@ -23,8 +23,7 @@ uint32_t connectorColor(int medium)
 }
 
 // Printer errors abort the print; the screen lets every error through.
-template <typename Draw>
-void drawing(int medium, Draw draw)
+template <typename Draw> void drawing(int medium, Draw draw)
 {
     try {
         draw(MediumSurface(medium));
@@ -73,7 +72,7 @@ bool beginsStatementWith(const engine::SourceStore& src, const engine::Record& r
            (src.Statements.at(static_cast<size_t>(record.FirstStatement)).Flags & flag) != 0;
 }
 
-}  // namespace
+} // namespace
 
 void ResetConnectors()
 {
@@ -216,7 +215,7 @@ void restartConnectorsAt(int medium, const PageArea& area, int16_t first, const 
             while (q >= 1 && (!beginsStatement(src, src.Records[static_cast<size_t>(q)]) ||
                               isCommentOrBlank(src, src.Records[static_cast<size_t>(q)]) ||
                               src.Records[static_cast<size_t>(q)].Indent >= slot))
-                --q;  // the block's own lines
+                --q; // the block's own lines
             if (q < 1 || !opensAt(q, slot))
                 break;
             opener = q;
@@ -232,4 +231,4 @@ void restartConnectorsAt(int medium, const PageArea& area, int16_t first, const 
     }
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

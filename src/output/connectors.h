@@ -33,4 +33,4 @@ void ControlLinesInBody(int medium, const PageArea& area, int16_t level, const P
 // The open connectors of levels 1 to level run down to bottom.
 void ControlLinesAtBottom(int medium, float bottom, int16_t level);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

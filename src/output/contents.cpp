@@ -106,7 +106,7 @@ bool listed(const documents::ProcEntry& entry, bool isProject, bool listAll)
     return isProject || listAll || (entry.PrintedPage > 0 && entry.Selected[Print]);
 }
 
-}  // namespace
+} // namespace
 
 bool ContentsListAny(bool IsProject, bool ListAll)
 {
@@ -282,4 +282,4 @@ void PrintProjectRecord(const std::string& Text, PageArea& Area)
     });
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -28,4 +28,4 @@ void PrintProcContentsProject(PageArea& Area);
 void PrintProjectFile(PageArea& Area);
 void PrintProjectRecord(const std::string& Text, PageArea& Area);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

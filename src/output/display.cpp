@@ -96,9 +96,9 @@ public:
 };
 
 struct Screenful {
-    int16_t firstDrawn = 0;   // first record or line drawn; 0 for none
-    int16_t lastDrawn = 0;    // last record or line drawn
-    bool endReached = false;  // the end record (or the last project line) is on the screen
+    int16_t firstDrawn = 0;  // first record or line drawn; 0 for none
+    int16_t lastDrawn = 0;   // last record or line drawn
+    bool endReached = false; // the end record (or the last project line) is on the screen
 };
 
 // The view options show record r (a record with tokens).
@@ -125,7 +125,7 @@ Screenful drawSource(int16_t record, PageArea area, bool allowEmpty)
         if (!hasTokens(store, r)) {
             shown.endReached = true;
             if (view.Code && shown.lastDrawn != 0)
-                shown.lastDrawn = r;  // the end record shows as nothing
+                shown.lastDrawn = r; // the end record shows as nothing
             break;
         }
         if (viewShows(store, r)) {
@@ -295,7 +295,7 @@ void updateScrollBar(const Screenful& shown, const PageArea& area)
 
 void drawScreenful(int16_t& Record);
 
-}  // namespace
+} // namespace
 
 DisplayShared& Display()
 {
@@ -358,7 +358,7 @@ void drawScreenful(int16_t& Record)
     // The start. The last screenful is asked for by -1, by a start past the end (the estimated maximum
     // may lie there) and, once the end is known, by a start inside the last screenful.
     const bool lastAsked = Record == -1 || (!project && Record > 1 && pastTheEnd(Record)) ||
-                     (Record > 1 && endKnown() && Record > lastScreenfulStart(area));
+                           (Record > 1 && endKnown() && Record > lastScreenfulStart(area));
     Record = lastAsked ? lastScreenfulStart(area) : std::max<int16_t>(Record, 1);
 
     picture.clear();
@@ -386,7 +386,7 @@ void drawScreenful(int16_t& Record)
         reading.RecordLabel->show(documents::RecordLabelText(reading.TopRecord));
 }
 
-}  // namespace
+} // namespace
 
 void DisplayFile()
 {
@@ -438,8 +438,8 @@ void DisplayProjectRecord(const std::string& Text, PageArea& Area, int32_t& Wrap
     bool belowPicture = false;
     if (Text.find_first_not_of(' ') != std::string::npos) {
         std::vector<std::string> pieces;
-        size_t start = 0;     // of the text not yet cut into pieces
-        size_t window = 256;  // of the text cut at a time: a few pieces, so that a long line is measured once
+        size_t start = 0;    // of the text not yet cut into pieces
+        size_t window = 256; // of the text cut at a time: a few pieces, so that a long line is measured once
         while (start < Text.size() && !belowPicture) {
             // The next pieces: those of a window of the text, all but its last (which the window may have cut).
             if (!wraps) {
@@ -498,4 +498,4 @@ void InstallReadingHooks()
     };
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -13,19 +13,19 @@
 
 namespace lumbra::output {
 
-inline constexpr int16_t ScrollLimit = 32767;  // the scroll bar's largest value
+inline constexpr int16_t ScrollLimit = 32767; // the scroll bar's largest value
 inline constexpr const char* NoFormDefinitionsText = "No Form-definition statements to display.";
 inline constexpr const char* NoCodeText = "No Code-statements to display.";
 
 struct DisplayShared {
-    bool DisplayActive = false;     // a screenful is being drawn; a second request is dropped
-    bool PrintingActive = false;    // a print job runs: the display does nothing
-    int16_t FirstShownRecord = 0;   // first record the view options show; 0 until known
-    bool DisplaySizeKnown = false;  // LastScreenfulStart is measured for this picture size
-    float LastScaleWidth = 0;       // the picture size DisplaySizeKnown holds for
+    bool DisplayActive = false;    // a screenful is being drawn; a second request is dropped
+    bool PrintingActive = false;   // a print job runs: the display does nothing
+    int16_t FirstShownRecord = 0;  // first record the view options show; 0 until known
+    bool DisplaySizeKnown = false; // LastScreenfulStart is measured for this picture size
+    float LastScaleWidth = 0;      // the picture size DisplaySizeKnown holds for
     float LastScaleHeight = 0;
-    int16_t LastScreenfulStart = 0;  // first record of the last screenful, while DisplaySizeKnown
-    bool EndOnScreen = false;  // the last screenful reached the end record (or last project line)
+    int16_t LastScreenfulStart = 0; // first record of the last screenful, while DisplaySizeKnown
+    bool EndOnScreen = false;       // the last screenful reached the end record (or last project line)
 
     // Installed by the main window: show the finished picture (and focus it when fit).
     std::function<void()> ShowPicture;
@@ -53,4 +53,4 @@ void ResetDisplayForNewFile();
 // The reading driver gives new tokens their output elements through this layer.
 void InstallReadingHooks();
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -93,7 +93,7 @@ void finishMetrics(int medium, float charWidthSum)
     out.ConnectorSize[medium] = out.WhiteSpaceSize[medium];
 }
 
-}  // namespace
+} // namespace
 
 Surface& MediumSurface(int medium)
 {
@@ -215,4 +215,4 @@ bool SameFontFace(const std::string& requested, const std::string& actual)
     return normal(requested) == normal(actual);
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -39,4 +39,4 @@ void GetPrinterFontMetrics();
 // regard to case or surrounding blanks, and without a foundry suffix (" [urw]").
 bool SameFontFace(const std::string& requested, const std::string& actual);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -17,8 +17,8 @@ namespace lumbra::output {
 using documents::Display;
 using documents::Print;
 using documents::Settings;
-using support::Log;
 using support::LobWrite;
+using support::Log;
 using support::PlatformError;
 using support::TraceScope;
 namespace ErrorNumber = support::PlatformErrorNumber;
@@ -75,7 +75,7 @@ bool differentSize(float a, float b)
 // substitution) leaves the substitute's name in `substitute`.
 void screenFontPass(Surface& s, ElementAttributes& a, int& step, std::string& substitute)
 {
-    step = 2;  // a size the picture refuses here is handled like one it refuses below
+    step = 2; // a size the picture refuses here is handled like one it refuses below
     if (a.FontSize != 0 && a.FontSize <= MaxFontPoints)
         s.setFontSize(a.FontSize);
     if (!a.FontName.empty()) {
@@ -112,7 +112,7 @@ void screenFontPass(Surface& s, ElementAttributes& a, int& step, std::string& su
     }
 }
 
-}  // namespace
+} // namespace
 
 void LmbbValidateScreenFont(ElementAttributes& a)
 {
@@ -134,7 +134,7 @@ void LmbbValidateScreenFont(ElementAttributes& a)
                 return;
             }
             if (step == 1 && !isBlank(substitute)) {
-                a.FontName = substitute;  // the face the platform draws for the name, before any fall-back
+                a.FontName = substitute; // the face the platform draws for the name, before any fall-back
             } else if (step == 1) {
                 const std::vector<std::string> faces = s.fonts();
                 a.FontName = faces.empty() ? s.fontName() : faces.front();
@@ -291,7 +291,7 @@ struct PrinterCheck {
     }
 };
 
-}  // namespace
+} // namespace
 
 void LmbbValidatePrinterFont(ElementAttributes& attributes, bool showMessages)
 {
@@ -337,7 +337,7 @@ void ValidateAllPrinterFonts(bool showMessages)
         if (support::Status == support::StatusAborted)
             return;
         if (support::Status == support::StatusInvalidData)
-            return;  // printing stays disabled
+            return; // printing stays disabled
     }
     documents::WritePrinterFontAttrsToINIFile();
     if (out.SetPrintCommandEnabled)
@@ -378,8 +378,8 @@ void LmbbDisplayLMBRColorLMBRFontSample(const documents::ElementTable& elementsC
         ignoring([&] { box->setFontUnderline(a.FontUnderline); });
         ignoring([&] { box->setForeColor(a.ForeColor); });
         const bool blankSample = medium == Display && element == documents::PageHeads;
-        const std::string text = blankSample ? " " : std::string(medium == Display ? "Display " : "Print ") +
-                                                         elementsCopy[element].Name;
+        const std::string text =
+            blankSample ? " " : std::string(medium == Display ? "Display " : "Print ") + elementsCopy[element].Name;
         ignoring([&] {
             box->setCurrentX(box->scaleLeft());
             box->setCurrentY(box->scaleTop());
@@ -388,4 +388,4 @@ void LmbbDisplayLMBRColorLMBRFontSample(const documents::ElementTable& elementsC
     }
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

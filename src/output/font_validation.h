@@ -31,4 +31,4 @@ void ValidateAllPrinterFonts(bool showMessages);
 using SampleBoxes = std::array<Surface*, 12>;
 void LmbbDisplayLMBRColorLMBRFontSample(const documents::ElementTable& elementsCopy, const SampleBoxes& dialog);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

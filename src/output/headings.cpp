@@ -58,8 +58,8 @@ std::string currentFileName()
 std::string statusText(const std::string& first, const std::string& file)
 {
     const documents::SettingsState& settings = Settings();
-    return first + LineBreak + " of '" + file + "'" + LineBreak + "on the " + settings.PrinterName + LineBreak +
-           "on " + settings.PrinterDevice;
+    return first + LineBreak + " of '" + file + "'" + LineBreak + "on the " + settings.PrinterName + LineBreak + "on " +
+           settings.PrinterDevice;
 }
 
 std::string blanks(long long count)
@@ -102,8 +102,8 @@ void headingWithCaption(float& y, HeadingLines& lines, const std::string& file, 
 void pageCountAssertion(int printerPage)
 {
     const std::string text = std::string("PrintHeading -- Assertion failure") + LineBreak + LineBreak +
-                             "Internal PageNumber <> Printer PageNumber" + LineBreak + "Internal PageNumber =" +
-                             support::n(Printing().PageNumber) + LineBreak +
+                             "Internal PageNumber <> Printer PageNumber" + LineBreak +
+                             "Internal PageNumber =" + support::n(Printing().PageNumber) + LineBreak +
                              "Printer's PageNumber =" + support::n(printerPage);
     support::LobWrite(text);
     if (support::Global.FixUpTrapsEnabled) {
@@ -112,7 +112,7 @@ void pageCountAssertion(int printerPage)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string RomanNumeral(int value)
 {
@@ -276,7 +276,7 @@ void formatFileNameAndFileDate(std::string& Line, const std::string& full)
     Line = name + blanks(k) + date;
 }
 
-}  // namespace
+} // namespace
 
 void PrintHeadingFormatPageNumberAndPrintTime(std::string& Line, bool AsRoman, int16_t Page)
 {
@@ -309,8 +309,8 @@ void PrintHeadingCenterText(const std::string& Text, std::string& Line)
         const long long charWidth = std::max(1L, std::lround(pageHeads().CharWidth));
         const long long keep = std::lround(W) / charWidth - 3;
         // The cut falls between characters: a double-byte one is kept whole or left out.
-        const size_t cut = support::CharacterStart(documents::Settings().CodePage, Text,
-                                                   static_cast<size_t>(std::max(0LL, keep)));
+        const size_t cut =
+            support::CharacterStart(documents::Settings().CodePage, Text, static_cast<size_t>(std::max(0LL, keep)));
         Line = Text.substr(0, cut) + "...";
         return;
     }
@@ -318,4 +318,4 @@ void PrintHeadingCenterText(const std::string& Text, std::string& Line)
     Line = blanks((std::lround(W - textWidth) / space) / 2) + Text;
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -31,4 +31,4 @@ void PrintHeadingCenterText(const std::string& Text, std::string& Line);
 std::string PageText(int16_t Page, bool AsRoman);
 std::string RomanNumeral(int value);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

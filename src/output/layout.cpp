@@ -64,21 +64,19 @@ documents::OutputElement elementOf(const OutputClassArray& outputClass, int32_t 
 // One record on one medium; the two instances differ only where `m_printer` is tested.
 class RecordLayout {
 public:
-    RecordLayout(int medium, int16_t recordIndex, PageArea& area, int32_t& wraps, int16_t* contentsPage,
-                 PrintMode mode, PageBreaks* breaks)
+    RecordLayout(int medium, int16_t recordIndex, PageArea& area, int32_t& wraps, int16_t* contentsPage, PrintMode mode,
+                 PageBreaks* breaks)
         : m_breaks(breaks), m_medium(medium), m_printer(medium == Print), m_surface(MediumSurface(medium)),
           m_source(LayoutSource()), m_classes(Output().OutputClass),
-          m_record(m_source.Records.at(static_cast<size_t>(recordIndex))), m_recordIndex(recordIndex),
-          m_area(area), m_wraps(wraps), m_contentsPage(contentsPage), m_mode(mode),
-          m_fmt(Settings().FormatOptions[medium]), m_kw(attributesOf(documents::KeyWords, medium)),
-          m_ws(Output().WhiteSpaceSize[medium])
+          m_record(m_source.Records.at(static_cast<size_t>(recordIndex))), m_recordIndex(recordIndex), m_area(area),
+          m_wraps(wraps), m_contentsPage(contentsPage), m_mode(mode), m_fmt(Settings().FormatOptions[medium]),
+          m_kw(attributesOf(documents::KeyWords, medium)), m_ws(Output().WhiteSpaceSize[medium])
     {
     }
 
     void run();
 
 private:
-
     const engine::Token& token(int32_t t) const { return m_source.Tokens.at(static_cast<size_t>(t)); }
     const engine::Statement* firstStatement() const
     {
@@ -151,7 +149,7 @@ private:
     void drawPieces(const engine::Token& tok, const ElementAttributes& attr, const std::vector<std::string>& pieces,
                     bool keepColumn);
 
-    PageBreaks* m_breaks;  // the printer's; null on the screen, which never breaks
+    PageBreaks* m_breaks; // the printer's; null on the screen, which never breaks
     int m_medium;
     bool m_printer;
     Surface& m_surface;
@@ -172,7 +170,7 @@ private:
     float m_x = 0;
     float m_y = 0;
     float m_lineH = 0;
-    float m_lineTop = 0;  // top of the record's first output line
+    float m_lineTop = 0; // top of the record's first output line
     float m_nextY = 0;
     float m_yTok = 0;
     float m_gap = 0;
@@ -278,9 +276,8 @@ void RecordLayout::layToken(int32_t t)
     const float h = attr.LineHeight;
     const float w = measure(m_surface, tok.Text);
     const bool last = t == m_record.LastToken;
-    const float limit = (!last && m_fmt.ContinueGenerate) || (m_fmt.ContinueHonor && isContinued(tok))
-                            ? m_rightLimit
-                            : m_area.Right;
+    const float limit =
+        (!last && m_fmt.ContinueGenerate) || (m_fmt.ContinueHonor && isContinued(tok)) ? m_rightLimit : m_area.Right;
     // A comment that opens its record keeps its column on every line it takes.
     const bool keepColumn = first && !tok.Text.empty() && tok.Text.front() == '\'';
     std::vector<std::string> pieces;
@@ -360,7 +357,7 @@ void RecordLayout::drawPieces(const engine::Token& tok, const ElementAttributes&
     m_x = xr;
 }
 
-}  // namespace
+} // namespace
 
 const engine::SourceStore& LayoutSource()
 {
@@ -433,7 +430,7 @@ void checkRecordIndex(int16_t recordIndex)
         support::RaiseStatus(support::StatusInvalidArgument, 1);
 }
 
-}  // namespace
+} // namespace
 
 void DisplaySourceRecord(int16_t recordIndex, PageArea& area, int32_t& wraps)
 {
@@ -459,4 +456,4 @@ void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPag
         Output().YieldToEvents();
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -24,8 +24,7 @@ inline constexpr float OverflowWidth = 100000;
 inline constexpr float DisplayCoordinateLimit = 32766;
 
 // IndentWidth = IndentAmount x IndentSize x level on the medium; Text = the token's text.
-void ApplyIndentToToken(const engine::Token& token, int16_t level, float& indentWidth, std::string& text,
-                        int medium);
+void ApplyIndentToToken(const engine::Token& token, int16_t level, float& indentWidth, std::string& text, int medium);
 
 // The height of every output line of a record: the tallest LineHeight among the
 // elements of its tokens (the scan stops once MaxFontHeight is reached).
@@ -57,4 +56,4 @@ public:
 void PrintSourceRecord(int16_t recordIndex, PageArea& area, int16_t& contentsPage, PrintMode mode, int32_t& wraps,
                        PageBreaks& breaks);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -20,7 +20,7 @@ float connectorRoom(int medium)
     return Settings().FormatOptions[medium].ConnectControls ? 2 * Output().ConnectorSize[medium] : 0;
 }
 
-}  // namespace
+} // namespace
 
 int LineNumberDigits(int16_t lastRecord)
 {
@@ -60,4 +60,4 @@ float LineNumberRight(int medium, float textLeft)
     return textLeft - connectorRoom(medium) - Output().WhiteSpaceSize[medium];
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -32,4 +32,4 @@ float TextStartOffset(int medium);
 // The right edge of the numbers for records laid out from textLeft.
 float LineNumberRight(int medium, float textLeft);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

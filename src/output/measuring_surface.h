@@ -55,4 +55,4 @@ private:
     Surface& m_picture;
 };
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -22,7 +22,7 @@ documents::OutputElement classify(const engine::Token& token)
     return documents::Comments;
 }
 
-}  // namespace
+} // namespace
 
 void DetermineOutputClass(const std::vector<engine::Token>& tokens, OutputClassArray& outputClass, int32_t first,
                           int32_t last)
@@ -37,4 +37,4 @@ void DetermineOutputClass(const std::vector<engine::Token>& tokens, OutputClassA
         outputClass[static_cast<size_t>(t)] = classify(tokens[static_cast<size_t>(t)]);
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -18,4 +18,4 @@ using OutputClassArray = std::vector<documents::OutputElement>;
 void DetermineOutputClass(const std::vector<engine::Token>& tokens, OutputClassArray& outputClass, int32_t first,
                           int32_t last);
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

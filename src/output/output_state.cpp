@@ -4,11 +4,11 @@ namespace lumbra::output {
 
 namespace {
 OutputShared outputShared;
-}  // namespace
+} // namespace
 
 OutputShared& Output()
 {
     return outputShared;
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -23,7 +23,7 @@ using documents::PerMedium;
 
 // The attributes last put onto one surface; see SetDisplayAttributes.
 struct AttributeCache {
-    bool Loaded = false;  // false until first read from the surface
+    bool Loaded = false; // false until first read from the surface
     Color ForeColor = 0;
     std::string FontName;
     float FontSize = 0;
@@ -36,8 +36,8 @@ struct AttributeCache {
 // One connector level; -1 in X or Y means inactive / none.
 struct ConnectorSlot {
     float X = -1;
-    float XOffset = -1;  // X relative to the Left of the area the block was opened in
-    float Y = -1;        // top of the vertical segment not yet drawn
+    float XOffset = -1; // X relative to the Left of the area the block was opened in
+    float Y = -1;       // top of the vertical segment not yet drawn
 };
 
 inline constexpr int InitialConnectorSlots = 10;
@@ -50,21 +50,21 @@ struct OutputShared {
     std::vector<documents::OutputElement> OutputClass;
 
     // The surfaces, installed by the application; not owned.
-    Surface* DisplayPicture = nullptr;  // the main window's off-screen picture
-    Surface* Printer = nullptr;         // the current default printer
+    Surface* DisplayPicture = nullptr; // the main window's off-screen picture
+    Surface* Printer = nullptr;        // the current default printer
 
     AttributeCache DisplayCache;
     AttributeCache PrinterCache;
-    bool RefreshPrinterCache = true;  // the printer's font state may differ from PrinterCache
-    bool PrinterFontsValid = false;   // the last printer-font validation got to its end
+    bool RefreshPrinterCache = true; // the printer's font state may differ from PrinterCache
+    bool PrinterFontsValid = false;  // the last printer-font validation got to its end
 
     // Per-medium metrics, twips, valid after the medium's measurement.
-    PerMedium<float> MaxFontHeight;   // tallest source element line
-    PerMedium<float> WhiteSpaceSize;  // one indentation or spacing unit
+    PerMedium<float> MaxFontHeight;  // tallest source element line
+    PerMedium<float> WhiteSpaceSize; // one indentation or spacing unit
     PerMedium<float> IndentSize;
     PerMedium<float> ConnectorSize;
-    PerMedium<float> ContinueSize;    // width of ContinuationMark in the KeyWords font
-    PerMedium<std::array<float, 10>> DigitWidth;  // '0' to '9' in Page Heads, measured with the line-number gutter
+    PerMedium<float> ContinueSize;               // width of ContinuationMark in the KeyWords font
+    PerMedium<std::array<float, 10>> DigitWidth; // '0' to '9' in Page Heads, measured with the line-number gutter
     PerMedium<int16_t> TwipsPerPixelX;
     PerMedium<int16_t> TwipsPerPixelY;
 
@@ -77,8 +77,8 @@ struct OutputShared {
     std::vector<ConnectorSlot> Connectors = std::vector<ConnectorSlot>(InitialConnectorSlots);
 
     // Installed by the application; empty functions are skipped.
-    std::function<void(bool allowed)> SetPrintCommandEnabled;  // "&Print..."; the UI also wants a file open
-    std::function<void()> YieldToEvents;                       // let pending UI events run
+    std::function<void(bool allowed)> SetPrintCommandEnabled; // "&Print..."; the UI also wants a file open
+    std::function<void()> YieldToEvents;                      // let pending UI events run
 };
 
 OutputShared& Output();
@@ -86,4 +86,4 @@ OutputShared& Output();
 // " _": drawn where a line is wrapped and where the source line was continued.
 inline constexpr const char* ContinuationMark = " _";
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -16,4 +16,4 @@ struct PageArea {
 // What a printed record belongs to: the source listing or a contents page.
 enum class PrintMode { Source, FileContents, ProjectContents };
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

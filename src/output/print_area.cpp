@@ -43,7 +43,8 @@ void LmbbCalculateDisplayArea(PageArea& area, const PageArea& defaultArea, const
     area.Height = area.Bottom - area.Top;
 
     const int16_t count = columns.Columns > 0 ? columns.Columns : int16_t{1};
-    columns.ColumnWidth = (area.Width - static_cast<float>(count - 1) * columns.ColumnSpacing) / static_cast<float>(count);
+    columns.ColumnWidth =
+        (area.Width - static_cast<float>(count - 1) * columns.ColumnSpacing) / static_cast<float>(count);
 
     Reason = 0;
     if (area.Width < MinimumPrintExtent)
@@ -92,4 +93,4 @@ std::string PrintAreaProblem()
     return {};
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

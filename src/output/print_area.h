@@ -43,4 +43,4 @@ void ComputePrintArea();
 // are left as they were.
 std::string PrintAreaProblem();
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

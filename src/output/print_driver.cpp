@@ -163,12 +163,12 @@ void markPrinted(int16_t r, bool select)
 
 void columnAssertion(float right)
 {
-    const std::string text = std::string("PointNextSourceColumnPrint -- Assertion failure") + LineBreak + LineBreak +
-                             "Column's LeftPos+Column's Width > Page's RightPos" + LineBreak +
-                             "Column's LeftPos =" + support::n(static_cast<long long>(printShared.XColumn)) +
-                             LineBreak + "Column's Width =" +
-                             support::n(static_cast<long long>(Settings().ColumnSettings[Print].ColumnWidth)) +
-                             LineBreak + "Page's RightPos =" + support::n(static_cast<long long>(right));
+    const std::string text =
+        std::string("PointNextSourceColumnPrint -- Assertion failure") + LineBreak + LineBreak +
+        "Column's LeftPos+Column's Width > Page's RightPos" + LineBreak +
+        "Column's LeftPos =" + support::n(static_cast<long long>(printShared.XColumn)) + LineBreak +
+        "Column's Width =" + support::n(static_cast<long long>(Settings().ColumnSettings[Print].ColumnWidth)) +
+        LineBreak + "Page's RightPos =" + support::n(static_cast<long long>(right));
     support::LobWrite(text);
     if (support::Global.FixUpTrapsEnabled) {
         support::ShowMessage(text, platform::MessageIcon::Exclamation);
@@ -188,7 +188,7 @@ void newPageWithHeading(PageArea& area, int16_t recordIndex)
     MediumSurface(Print).setCurrentX(printShared.LeftMostX);
 }
 
-}  // namespace
+} // namespace
 
 PrintShared& Printing()
 {
@@ -198,7 +198,7 @@ PrintShared& Printing()
 void NotePrinterError(const support::PlatformError& error)
 {
     if (error.number != support::PlatformErrorNumber::Printer)
-        throw;  // called from a handler: the error passes on as it was thrown
+        throw; // called from a handler: the error passes on as it was thrown
     if (printShared.Failure.empty())
         printShared.Failure = error.text.empty() ? std::string("the printer failed") : error.text;
     Status = support::StatusAborted;
@@ -409,8 +409,8 @@ void PointNextSourceColumnPrint(PageArea& Area, int16_t RecordIndex)
 {
     const documents::ColumnSettings& cols = Settings().ColumnSettings[Print];
     const PageArea& printArea = Output().PrintArea;
-    const bool procStart = RecordIndex >= 1 && RecordIndex <= store().RecordCount &&
-                           firstStatementHas(RecordIndex, Flags::ProcedureHead);
+    const bool procStart =
+        RecordIndex >= 1 && RecordIndex <= store().RecordCount && firstStatementHas(RecordIndex, Flags::ProcedureHead);
     AbortOnPrinterError([&] {
         if (printShared.PageNumber == 0 || RecordIndex == 1) {
             // The document's first page fixes where text starts in every column.
@@ -469,4 +469,4 @@ PageBreaks& DriverPageBreaks()
     return breaks;
 }
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -20,19 +20,19 @@ namespace lumbra::output {
 using HeadingLines = std::array<std::string, 4>;
 
 struct PrintShared {
-    int16_t PageNumber = 0;    // pages started in the current document; 0 before the first
-    int16_t ColumnNumber = 0;  // current column on the page, from 1
-    float XColumn = 0;         // left edge of the current column
-    float XOffset = 0;         // column edge to text start: the connector room
-    float LeftMostX = 0;       // text start of the first column
-    float TopMostY = 0;        // top of the columns on the current page, below the heading
+    int16_t PageNumber = 0;   // pages started in the current document; 0 before the first
+    int16_t ColumnNumber = 0; // current column on the page, from 1
+    float XColumn = 0;        // left edge of the current column
+    float XOffset = 0;        // column edge to text start: the connector room
+    float LeftMostX = 0;      // text start of the first column
+    float TopMostY = 0;       // top of the columns on the current page, below the heading
 
     // Each kind of page keeps its heading lines from page to page.
     HeadingLines SourceHeading;
     HeadingLines ContentsHeading;
     HeadingLines ProjectHeading;
     HeadingLines ProjectContentsHeading;
-    std::string PrintedText;  // "Printed: date time", built when a page 1 is formatted
+    std::string PrintedText; // "Printed: date time", built when a page 1 is formatted
     float PrintedWidth = 0;
 
     // The print-status window's label; installed by the windows, empty = not shown.
@@ -55,8 +55,7 @@ bool PrintAborted();
 void NotePrinterError(const support::PlatformError& error);
 
 // Runs body; a printer error ends it through NotePrinterError.
-template <typename Body>
-void AbortOnPrinterError(Body&& body)
+template <typename Body> void AbortOnPrinterError(Body&& body)
 {
     try {
         body();
@@ -102,4 +101,4 @@ std::string FormatShortDate(long long secondsSinceEpoch);
 // contents pages hand to the layout.
 PageBreaks& DriverPageBreaks();
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -23,8 +23,8 @@ enum class PageKind { Listing, Contents, Project, ProjectContents };
 
 // What a print job sent to a print queue, and how much of it Cancel stopped.
 struct QueueJobs {
-    int sent = 0;       // jobs the queue accepted
-    int cancelled = 0;  // of those, jobs cancelled before they were printed
+    int sent = 0;      // jobs the queue accepted
+    int cancelled = 0; // of those, jobs cancelled before they were printed
 };
 
 // Failures are thrown as support::PlatformError: 482 for a failing printer
@@ -132,4 +132,4 @@ public:
     virtual QueueJobs cancelPrintJob() { return {}; }
 };
 
-}  // namespace lumbra::output
+} // namespace lumbra::output

@@ -73,7 +73,7 @@ long temporaryOwner(const std::string& name)
     return std::stol(pid);
 }
 
-}  // namespace
+} // namespace
 
 void SyncFolder(const std::string& folder)
 {
@@ -161,4 +161,4 @@ void MakeFolder(const std::string& folder)
         fail(folder, errno);
 }
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

@@ -32,4 +32,4 @@ int RemoveStaleTemporaries(const std::string& folder);
 // reason (it is a file, it cannot be made).
 void MakeFolder(const std::string& folder);
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

@@ -50,7 +50,7 @@ const std::vector<hb_feature_t>& plainFeatures()
 // OS/2 fsSelection: use the typographic ascender, descender and line gap.
 constexpr unsigned UseTypoMetrics = 0x80;
 
-}  // namespace
+} // namespace
 
 struct Type1Twin::Reading {
     FT_Library library = nullptr;
@@ -72,7 +72,7 @@ Type1Twin::Type1Twin(const std::string& path) : m_reading(std::make_unique<Readi
     try {
         reading->done = std::async(std::launch::async, read);
     } catch (const std::system_error&) {
-        read();  // no thread to be had: read it here
+        read(); // no thread to be had: read it here
     }
 }
 
@@ -81,7 +81,7 @@ Type1Twin::~Type1Twin()
     if (m_reading->done.valid())
         m_reading->done.wait();
     if (m_reading->library != nullptr)
-        FT_Done_FreeType(m_reading->library);  // and its face
+        FT_Done_FreeType(m_reading->library); // and its face
 }
 
 void* Type1Twin::face()
@@ -96,7 +96,7 @@ struct Face::Handles {
     hb_face_t* hbFace = nullptr;
     hb_font_t* font = nullptr;
     FT_Face ft = nullptr;
-    std::shared_ptr<Type1Twin> twin;  // the Type 1 twin whose line box is used
+    std::shared_ptr<Type1Twin> twin; // the Type 1 twin whose line box is used
 
     FT_Face lines() const { return twin != nullptr ? static_cast<FT_Face>(twin->face()) : nullptr; }
 
@@ -323,8 +323,8 @@ double Face::stemLean() const
         const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
         int first = -1, last = -1;
         for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
-            const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[x / 8] >> (7 - x % 8)) & 1) != 0
-                                                                      : line[x] > 127;
+            const bool ink =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[x / 8] >> (7 - x % 8)) & 1) != 0 : line[x] > 127;
             if (ink) {
                 if (first < 0)
                     first = x;
@@ -340,4 +340,4 @@ double Face::stemLean() const
     return (upper - lower) / (0.3 * rows);
 }
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

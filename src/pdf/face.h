@@ -56,8 +56,8 @@ private:
 
 struct ShapedGlyph {
     uint32_t glyph = 0;
-    int32_t advance = 0;   // font units
-    uint32_t cluster = 0;  // index of the first character it draws
+    int32_t advance = 0;  // font units
+    uint32_t cluster = 0; // index of the first character it draws
 };
 
 class Face {
@@ -109,7 +109,7 @@ private:
     FaceMetrics m_metrics;
     std::string m_postScriptName;
     bool m_cff = false;
-    mutable std::map<uint64_t, int64_t> m_twinAdvances;  // by pixel size and character
+    mutable std::map<uint64_t, int64_t> m_twinAdvances; // by pixel size and character
 };
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

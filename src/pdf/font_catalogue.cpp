@@ -48,8 +48,7 @@ std::string familyOf(FcPattern* pattern)
 }
 
 // Pick the face closest to the style: slant first, then weight.
-template <typename File>
-const File* closest(const std::vector<File>& faces, bool bold, bool italic)
+template <typename File> const File* closest(const std::vector<File>& faces, bool bold, bool italic)
 {
     const int wantWeight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     const File* best = nullptr;
@@ -72,7 +71,7 @@ std::future<void>& startup()
     return started;
 }
 
-}  // namespace
+} // namespace
 
 void FontCatalogue::prepare()
 {
@@ -107,8 +106,8 @@ const std::vector<std::string>& FontCatalogue::families()
         return m_families;
     m_listed = true;
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_FILE, FC_INDEX, FC_WEIGHT,
-                                            FC_SLANT, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     if (set != nullptr) {
         for (int i = 0; i < set->nfont; ++i) {
@@ -325,4 +324,4 @@ std::shared_ptr<Face> FontCatalogue::fallbackFor(char32_t c, bool bold, bool ita
     return found;
 }
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

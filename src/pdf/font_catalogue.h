@@ -15,8 +15,8 @@
 namespace lumbra::pdf {
 
 struct FaceChoice {
-    std::shared_ptr<Face> face;  // null when no face at all is installed
-    std::string family;          // the family that face belongs to
+    std::shared_ptr<Face> face; // null when no face at all is installed
+    std::string family;         // the family that face belongs to
     // The family has no face of the style: the writer thickens or slants.
     bool fakeBold = false;
     bool fakeItalic = false;
@@ -65,16 +65,16 @@ private:
 
     std::vector<std::string> m_families;
     bool m_listed = false;
-    std::map<std::string, std::vector<FaceFile>> m_faces;         // by family
-    std::map<std::string, std::vector<FaceFile>> m_type1Faces;    // by family: the Type 1 files
-    std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_open;  // by file and index
+    std::map<std::string, std::vector<FaceFile>> m_faces;                // by family
+    std::map<std::string, std::vector<FaceFile>> m_type1Faces;           // by family: the Type 1 files
+    std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_open; // by file and index
     // The Type 1 twins of a family by style (weight, slant), all begun when
     // the family's first face is asked for.
     std::map<std::string, std::map<std::pair<int, int>, std::shared_ptr<Type1Twin>>> m_twins;
     std::map<std::string, std::string> m_substitutes;
     std::map<std::string, bool> m_clean;
     std::map<std::pair<char32_t, int>, std::shared_ptr<Face>> m_fallbacks;
-    std::map<int, std::vector<std::shared_ptr<Face>>> m_fallbackOrder;  // by style, first found first
+    std::map<int, std::vector<std::shared_ptr<Face>>> m_fallbackOrder; // by style, first found first
 };
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

@@ -94,7 +94,7 @@ std::string subsetTag(int document, int font)
     return tag + "+";
 }
 
-}  // namespace
+} // namespace
 
 void AppendNumber(std::string& out, double value)
 {
@@ -102,7 +102,8 @@ void AppendNumber(std::string& out, double value)
         value = 0;
     const double rounded = std::round(value * 1000) / 1000;
     char text[40];
-    const auto result = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 3);
+    const auto result =
+        std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 3);
     std::size_t length = static_cast<std::size_t>(result.ptr - text);
     while (length > 1 && text[length - 1] == '0')
         --length;
@@ -247,7 +248,9 @@ void PageContent::fill(double x, double y, double width, double height, Rgb colo
 
 // ---- one document ----
 
-DocumentBuilder::DocumentBuilder(double pageWidth, double pageHeight) : m_width(pageWidth), m_height(pageHeight) {}
+DocumentBuilder::DocumentBuilder(double pageWidth, double pageHeight) : m_width(pageWidth), m_height(pageHeight)
+{
+}
 
 int DocumentBuilder::font(const std::shared_ptr<Face>& face)
 {
@@ -280,7 +283,8 @@ void DocumentBuilder::useGlyphs(int font, const std::vector<ShapedGlyph>& glyphs
                 break;
             }
         }
-        used.text[glyphs[i].glyph] = from < to && to <= length ? std::u32string(text + from, text + to) : std::u32string();
+        used.text[glyphs[i].glyph] =
+            from < to && to <= length ? std::u32string(text + from, text + to) : std::u32string();
     }
 }
 
@@ -378,7 +382,7 @@ void PdfFile::writeFont(DocumentBuilder::UsedFont& used, int id, const std::stri
     const int fileId = allocate(), descriptorId = allocate(), cidId = allocate(), mapId = allocate();
     stream(fileId, face.isCff() ? "/Subtype/OpenType" : "/Length1 " + std::to_string(program.size()), program, true);
 
-    int flags = 4;  // symbolic: the glyphs are named by id, not by a standard encoding
+    int flags = 4; // symbolic: the glyphs are named by id, not by a standard encoding
     if (m.fixedPitch)
         flags |= 1;
     if (face.isItalic() || m.italicAngle != 0)
@@ -411,9 +415,8 @@ void PdfFile::writeFont(DocumentBuilder::UsedFont& used, int id, const std::stri
     }
     widths += first ? "]" : "]]";
     begin(cidId);
-    m_data += std::string("<</Type/Font/Subtype/") + (face.isCff() ? "CIDFontType0" : "CIDFontType2") +
-              "/BaseFont/" + name +
-              "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
+    m_data += std::string("<</Type/Font/Subtype/") + (face.isCff() ? "CIDFontType0" : "CIDFontType2") + "/BaseFont/" +
+              name + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
               ref(descriptorId) + "/W " + widths + (face.isCff() ? "" : "/CIDToGIDMap/Identity") + ">>";
     end();
 
@@ -498,8 +501,8 @@ void PdfFile::add(DocumentBuilder& document)
         m_data += "\nendstream";
         end();
         begin(pageId[static_cast<std::size_t>(p)]);
-        m_data += "<</Type/Page/Parent 2 0 R" + mediaBox + "/Resources " + ref(resources) + "/Contents " +
-                  ref(contentId);
+        m_data +=
+            "<</Type/Page/Parent 2 0 R" + mediaBox + "/Resources " + ref(resources) + "/Contents " + ref(contentId);
         if (!page.links.empty()) {
             m_data += "/Annots[";
             for (const DocumentBuilder::Page::Link& link : page.links) {
@@ -527,8 +530,10 @@ void PdfFile::add(DocumentBuilder& document)
         std::vector<Outline>& list = *levels[level];
         // A document's own entry leads to its first page in the file, its contents if it has any.
         const bool whole = level == 0;
-        list.push_back({mark.title, pageId[static_cast<std::size_t>(whole ? order.front() : mark.page)],
-                        whole ? document.m_height : mark.y, {}});
+        list.push_back({mark.title,
+                        pageId[static_cast<std::size_t>(whole ? order.front() : mark.page)],
+                        whole ? document.m_height : mark.y,
+                        {}});
         levels[level + 1] = &list.back().children;
         deepest = level + 1;
     }
@@ -552,8 +557,9 @@ int PdfFile::writeOutline(const std::vector<Outline>& items, int parent, int dep
         if (i + 1 < items.size())
             m_data += "/Next " + ref(ids[i + 1]);
         if (firstChild != 0)
-            m_data += "/First " + ref(firstChild) + "/Last " + ref(firstChild + static_cast<int>(item.children.size()) - 1) +
-                      "/Count " + std::to_string(open ? below : -below);
+            m_data += "/First " + ref(firstChild) + "/Last " +
+                      ref(firstChild + static_cast<int>(item.children.size()) - 1) + "/Count " +
+                      std::to_string(open ? below : -below);
         m_data += "/Dest[" + ref(item.page) + "/XYZ null " + number(item.y) + " null]>>";
         end();
         visible += 1 + (open ? below : 0);
@@ -569,8 +575,8 @@ std::string PdfFile::finish(const DocumentInfo& info)
         int visible = 0;
         const int first = writeOutline(m_outline, root, 0, visible);
         begin(root);
-        m_data += "<</Type/Outlines/First " + ref(first) + "/Last " + ref(first + static_cast<int>(m_outline.size()) - 1) +
-                  "/Count " + std::to_string(visible) + ">>";
+        m_data += "<</Type/Outlines/First " + ref(first) + "/Last " +
+                  ref(first + static_cast<int>(m_outline.size()) - 1) + "/Count " + std::to_string(visible) + ">>";
         end();
         outlineEntry = "/Outlines " + ref(root) + "/PageMode/UseOutlines";
     }
@@ -615,4 +621,4 @@ std::string PdfFile::finish(const DocumentInfo& info)
     return std::move(m_data);
 }
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

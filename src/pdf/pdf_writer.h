@@ -28,8 +28,8 @@ void AppendNumber(std::string& out, double value);
 class PageContent {
 public:
     // One text operation: the glyphs of font resource `font` from the baseline point (x, y).
-    void text(int font, double size, double x, double y, Rgb color, const std::vector<uint32_t>& glyphs,
-              bool fakeBold, bool fakeItalic);
+    void text(int font, double size, double x, double y, Rgb color, const std::vector<uint32_t>& glyphs, bool fakeBold,
+              bool fakeItalic);
     void line(double x1, double y1, double x2, double y2, double width, Rgb color);
     void fill(double x, double y, double width, double height, Rgb color);
     const std::string& operators() const { return m_ops; }
@@ -48,7 +48,7 @@ private:
     bool m_fillSet = false;
     bool m_strokeSet = false;
     double m_width = -1;
-    int m_font = 0;  // the text state in force: font resource, size, outlined glyphs
+    int m_font = 0; // the text state in force: font resource, size, outlined glyphs
     double m_size = 0;
     bool m_stroked = false;
 };
@@ -82,7 +82,7 @@ public:
 private:
     friend class PdfFile;
     struct Page {
-        std::string stream;  // compressed operators
+        std::string stream; // compressed operators
         bool front = false;
         LabelStyle style = LabelStyle::Decimal;
         struct Link {
@@ -94,8 +94,8 @@ private:
     };
     struct UsedFont {
         std::shared_ptr<Face> face;
-        std::map<uint32_t, std::u32string> text;  // glyph -> the characters it draws
-        std::vector<bool> seen;                   // by glyph: in `text` already
+        std::map<uint32_t, std::u32string> text; // glyph -> the characters it draws
+        std::vector<bool> seen;                  // by glyph: in `text` already
     };
     struct Mark {
         int level;
@@ -132,7 +132,7 @@ public:
 private:
     struct Outline {
         std::u32string title;
-        int page = 0;  // object id
+        int page = 0; // object id
         double y = 0;
         std::vector<Outline> children;
     };
@@ -148,7 +148,7 @@ private:
     std::vector<std::size_t> m_offsets;
     std::vector<int> m_pageIds;
     std::vector<Outline> m_outline;
-    std::vector<std::pair<int, LabelStyle>> m_labels;  // first page index, style
+    std::vector<std::pair<int, LabelStyle>> m_labels; // first page index, style
     int m_documents = 0;
 };
 
@@ -157,4 +157,4 @@ std::string TextString(const std::u32string& text);
 // UTF-8 to code points; a byte that is not UTF-8 stands for itself (Latin-1).
 std::u32string FromUtf8(const std::string& text);
 
-}  // namespace lumbra::pdf
+} // namespace lumbra::pdf

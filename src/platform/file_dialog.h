@@ -11,8 +11,8 @@ struct OpenDialogRequest {
     std::string title;
     // Pairs of description and pattern list ("Code files(*.BAS)", "*.BAS"); the first is selected.
     std::vector<std::pair<std::string, std::string>> filters;
-    bool multipleFiles = true;  // several files may be chosen
-    std::string folder;         // the folder the dialog starts in; empty: the current folder
+    bool multipleFiles = true; // several files may be chosen
+    std::string folder;        // the folder the dialog starts in; empty: the current folder
     // Only existing files in existing folders are accepted; no read-only box is offered.
 };
 
@@ -23,4 +23,4 @@ public:
     virtual std::vector<std::string> getOpenFileNames(const OpenDialogRequest& request) = 0;
 };
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -7,12 +7,12 @@
 namespace lumbra::platform {
 
 namespace HelpCommand {
-inline constexpr int Context = 1;       // show the topic of a context number
-inline constexpr int Quit = 2;          // close the help viewer
-inline constexpr int Contents = 3;      // show the contents
-inline constexpr int HelpOnHelp = 4;    // show how to use the help viewer
-inline constexpr int PartialKey = 0x105;  // open the search
-}  // namespace HelpCommand
+inline constexpr int Context = 1;        // show the topic of a context number
+inline constexpr int Quit = 2;           // close the help viewer
+inline constexpr int Contents = 3;       // show the contents
+inline constexpr int HelpOnHelp = 4;     // show how to use the help viewer
+inline constexpr int PartialKey = 0x105; // open the search
+} // namespace HelpCommand
 
 namespace HelpContext {
 inline constexpr uint32_t MainWindow = 100;
@@ -30,6 +30,6 @@ inline constexpr uint32_t Dialect = 500;
 inline constexpr uint32_t FileExt = 510;
 inline constexpr uint32_t Debug = 600;
 inline constexpr uint32_t CommandLine = 700;
-}  // namespace HelpContext
+} // namespace HelpContext
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -58,7 +58,7 @@ std::string userDirsDocuments(const std::string& home)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::string DocumentsFolder()
 {
@@ -82,4 +82,4 @@ std::string EffectivePdfFolder(const std::string& setting)
     return cleaned(folder);
 }
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -16,4 +16,4 @@ std::string DocumentsFolder();
 // path under the home folder, never the process's working folder.
 std::string EffectivePdfFolder(const std::string& setting);
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -14,22 +14,22 @@ namespace lumbra::platform {
 // and what its settings say.
 struct PrinterPaper {
     std::vector<PaperSize> sizes;
-    std::string paperSize;  // the PaperSize setting; "" is the printer's default size
+    std::string paperSize; // the PaperSize setting; "" is the printer's default size
     bool landscape = false;
 };
 
 struct PrintSetupRequest {
-    std::vector<PrinterIdentity> printers;  // offered in this order
-    std::vector<PrinterPaper> papers;       // one for each printer, in the same order
-    std::string currentPrinter;             // chosen when the dialog opens; "" for none
-    std::string pdfFolder;                  // the PDF printer's folder setting; "" is the documents folder
-    std::string helpFile;                   // "" offers no Help button
+    std::vector<PrinterIdentity> printers; // offered in this order
+    std::vector<PrinterPaper> papers;      // one for each printer, in the same order
+    std::string currentPrinter;            // chosen when the dialog opens; "" for none
+    std::string pdfFolder;                 // the PDF printer's folder setting; "" is the documents folder
+    std::string helpFile;                  // "" offers no Help button
 };
 
 struct PrintSetupChoice {
-    std::string printer;    // the chosen printer's name
-    std::string pdfFolder;  // the folder setting as the user left it; "" is the documents folder
-    std::string paperSize;  // the chosen printer's size; "" while it is left at the printer's default
+    std::string printer;   // the chosen printer's name
+    std::string pdfFolder; // the folder setting as the user left it; "" is the documents folder
+    std::string paperSize; // the chosen printer's size; "" while it is left at the printer's default
     bool landscape = false;
 };
 
@@ -42,4 +42,4 @@ public:
     virtual std::optional<PrintSetupChoice> showPrintSetup(const PrintSetupRequest& request) = 0;
 };
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -61,7 +61,7 @@ std::string DefaultPrinterFontName(const std::vector<std::string>& fonts,
         return equalsIgnoringCase(std::string_view(name).substr(0, CourierPrefix.size()), CourierPrefix);
     };
     std::string chosen;
-    std::string spoilt;  // a Courier face that does not print cleanly, if nothing better is found
+    std::string spoilt; // a Courier face that does not print cleanly, if nothing better is found
     for (const std::string& font : fonts) {
         if (chosen.empty() && notBlank(font))
             chosen = font;
@@ -78,4 +78,4 @@ std::string DefaultPrinterFontName(const std::vector<std::string>& fonts,
     return spoilt.empty() ? chosen : spoilt;
 }
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -28,8 +28,8 @@ struct PrinterIdentity {
 
 // A paper size a printer offers, in points (1/72 inch), portrait.
 struct PaperSize {
-    std::string name;   // the keyword kept in the settings and sent with a job: "iso_a4_210x297mm"
-    std::string label;  // what the user sees: "A4 (210x297mm)"
+    std::string name;  // the keyword kept in the settings and sent with a job: "iso_a4_210x297mm"
+    std::string label; // what the user sees: "A4 (210x297mm)"
     double width = 0;
     double height = 0;
 };
@@ -101,4 +101,4 @@ std::string DefaultPrinterFontName(const std::vector<std::string>& fonts,
                                    const std::function<bool(const std::string&)>& clean = nullptr,
                                    const std::string& courierSubstitute = std::string());
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

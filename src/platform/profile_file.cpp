@@ -42,7 +42,7 @@ std::optional<std::string> keyOf(const std::string& line)
     return std::string(trimmed(text.substr(0, equals)));
 }
 
-}  // namespace
+} // namespace
 
 std::string settingsFolder()
 {
@@ -88,7 +88,8 @@ ProfileText::ProfileText(const std::string& bytes)
 std::string ProfileText::sectionName(const std::string& section)
 {
     std::string name(trimmed(section));
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == ']' || c == '\r' || c == '\n'; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == ']' || c == '\r' || c == '\n'; }, '_');
     return name;
 }
 
@@ -135,7 +136,8 @@ std::string ProfileText::lineOf(const std::string& key, const std::string& value
 {
     // A line break inside a value would start a line of its own: it becomes a blank.
     std::string line = key + "=" + value;
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return line;
 }
 
@@ -150,7 +152,7 @@ void ProfileText::set(const std::string& section, const std::string& key, const 
         m_lines.push_back(line);
         return;
     }
-    std::size_t lastContent = header;  // the new key goes after it, before blank lines
+    std::size_t lastContent = header; // the new key goes after it, before blank lines
     std::size_t i = header + 1;
     for (; i < m_lines.size() && !sectionOf(m_lines[i]); ++i) {
         const auto name = keyOf(m_lines[i]);
@@ -178,7 +180,7 @@ std::string ProfileText::bytes() const
 
 ProfileFile::Stamp ProfileFile::stampOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return {};
     return {true, static_cast<int64_t>(info.st_size),
@@ -284,7 +286,7 @@ bool ProfileFile::endWrites()
     for (const auto& [path, writes] : pending) {
         if (!flush(path, writes)) {
             allMade = false;
-            m_cache.erase(path);  // the next read shows the file as it stayed
+            m_cache.erase(path); // the next read shows the file as it stayed
         }
     }
     return allMade;
@@ -348,4 +350,4 @@ std::optional<std::string> ProfileFile::systemProfileString(const std::string&, 
     return std::nullopt;
 }
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -93,7 +93,7 @@ private:
     struct Stamp {
         bool exists = false;
         int64_t size = 0;
-        int64_t modified = 0;  // nanoseconds
+        int64_t modified = 0; // nanoseconds
         uint64_t inode = 0;
         bool operator==(const Stamp&) const = default;
     };
@@ -107,7 +107,7 @@ private:
         std::string value;
     };
     struct Pending {
-        bool inSettingsFolder = false;  // the folder is made when missing
+        bool inSettingsFolder = false; // the folder is made when missing
         std::vector<Change> changes;
     };
     static Stamp stampOf(const std::string& path);
@@ -121,13 +121,13 @@ private:
     bool flush(const std::string& path, const Pending& pending);
 
     std::map<std::string, Cached> m_cache;
-    std::map<std::string, std::string> m_unreadable;  // path: why it could not be read
+    std::map<std::string, std::string> m_unreadable; // path: why it could not be read
     std::map<std::string, Pending> m_pending;
-    std::vector<std::string> m_cleaned;  // paths whose leftover temporary files were looked for
+    std::vector<std::string> m_cleaned; // paths whose leftover temporary files were looked for
     int m_writeDepth = 0;
     int m_lockTimeout = 2000;
     int m_filesWritten = 0;
     std::string m_writeProblem;
 };
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

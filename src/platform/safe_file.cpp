@@ -52,7 +52,7 @@ bool writeInPlace(const std::string& target, const std::string& bytes, const str
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
@@ -79,7 +79,7 @@ bool readRegularFile(const std::string& path, std::string& bytes, std::string& p
         problem = reasonOf(errno);
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         problem = "it is not a regular file";
@@ -107,17 +107,17 @@ bool readRegularFile(const std::string& path, std::string& bytes, std::string& p
 
 std::optional<std::string> writeTarget(const std::string& path, std::string& problem)
 {
-    struct stat entry{};
+    struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
         if (errno == ENOENT)
-            return path;  // a new file
+            return path; // a new file
         problem = reasonOf(errno);
         return std::nullopt;
     }
     if (S_ISLNK(entry.st_mode)) {
         std::error_code error;
         const fs::path target = fs::canonical(path, error);
-        struct stat info{};
+        struct stat info {};
         if (error || ::stat(target.c_str(), &info) != 0) {
             problem = "it is a link to a file that does not exist";
             return std::nullopt;
@@ -150,7 +150,7 @@ FileLock::FileLock(const std::string& target, int timeoutMilliseconds) : m_path(
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             closeFile();
-            m_taken = true;  // no locks on this file system: go on without one
+            m_taken = true; // no locks on this file system: go on without one
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -177,14 +177,14 @@ bool FileLock::open(const std::string& target)
     if (m_fd < 0)
         m_fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
-        m_taken = true;  // neither exists nor can be made: the write fails on its own
+        m_taken = true; // neither exists nor can be made: the write fails on its own
     return m_fd >= 0;
 }
 
 bool FileLock::stillAtPath() const
 {
-    struct stat held{};
-    struct stat named{};
+    struct stat held {};
+    struct stat named {};
     return ::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
            held.st_dev == named.st_dev;
 }
@@ -227,10 +227,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
         const std::string& target = *found;
         // A file the user made read-only stays as it is, as the Windows profile functions leave it.
         // The marks decide as well as access(): root may write anything.
-        struct stat old{};
+        struct stat old {};
         const bool exists = ::stat(target.c_str(), &old) == 0;
-        if (exists &&
-            (::access(target.c_str(), W_OK) != 0 || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+        if (exists && (::access(target.c_str(), W_OK) != 0 || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
             reason = "it is marked read-only";
             return false;
         }
@@ -244,7 +243,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-                return writeInPlace(target, bytes, old, reason);  // a folder the user may not write
+                return writeInPlace(target, bytes, old, reason); // a folder the user may not write
             reason = reasonOf(errno);
             return false;
         }
@@ -252,7 +251,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
             if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
                 ::close(fd);
                 ::unlink(pattern.c_str());
-                return writeInPlace(target, bytes, old, reason);  // the owner could not be kept
+                return writeInPlace(target, bytes, old, reason); // the owner could not be kept
             }
             ::fchmod(fd, old.st_mode & 07777);
         } else {
@@ -282,4 +281,4 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     return replaced;
 }
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -48,7 +48,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
-    bool m_ownsFile = false;  // the lock file, not the target, is held
+    bool m_ownsFile = false; // the lock file, not the target, is held
     bool m_taken = false;
 };
 
@@ -66,4 +66,4 @@ std::vector<std::filesystem::path> leftoverTemporaries(const std::string& target
 // returned and problem, when given, says why.
 bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* problem = nullptr);
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -62,4 +62,4 @@ MessageAnswer unattendedAnswer(const MessageRequest& request)
     return request.buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : defaultAnswer(request);
 }
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

@@ -29,8 +29,8 @@ public:
     virtual std::string getPrivateProfileString(const std::string& section, const std::string& key,
                                                 const std::string& defaultValue, const std::string& file) = 0;
     // false when the file could not be written; the file is then unchanged.
-    virtual bool writePrivateProfileString(const std::string& section, const std::string& key,
-                                           const std::string& value, const std::string& file) = 0;
+    virtual bool writePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                                           const std::string& file) = 0;
     virtual std::string getProfileString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue) = 0;
 
@@ -56,11 +56,11 @@ enum class MessageIcon { None, Stop, Question, Exclamation, Information };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
 
 struct MessageRequest {
-    std::string text;   // lines separated by CR LF
-    std::string title;  // empty: the application title
+    std::string text;  // lines separated by CR LF
+    std::string title; // empty: the application title
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
-    int defaultButton = 1;  // 1-based, as the buttons are listed
+    int defaultButton = 1; // 1-based, as the buttons are listed
 };
 
 // The box's default button.
@@ -87,8 +87,8 @@ public:
 
 // Facts about the running program.
 struct ProgramInfo {
-    std::string name;       // executable base name, "LMBR" for the usual name
-    std::string directory;  // the executable's directory, ending with the separator
+    std::string name;      // executable base name, "LMBR" for the usual name
+    std::string directory; // the executable's directory, ending with the separator
     // The words after the program's name, each whole as the shell gave it
     // (a name with blanks stays one word).
     std::vector<std::string> arguments;
@@ -106,9 +106,9 @@ struct ProgramInfo {
 // "/") and the words after the program's name; the options' fields are left empty.
 ProgramInfo RunningProgram(int argc, char** argv);
 
-class PrinterService;     // platform/printer.h
-class FileDialogService;  // platform/file_dialog.h
-class PrintSetupService;  // platform/print_setup.h
+class PrinterService;    // platform/printer.h
+class FileDialogService; // platform/file_dialog.h
+class PrintSetupService; // platform/print_setup.h
 
 struct Services {
     Clock* clock = nullptr;
@@ -124,4 +124,4 @@ struct Services {
 // The installed services; the pointers stay owned by whoever installed them.
 Services& services();
 
-}  // namespace lumbra::platform
+} // namespace lumbra::platform

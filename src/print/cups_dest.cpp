@@ -37,4 +37,4 @@ CupsDest::~CupsDest()
     Cups().cupsFreeDests(1, m_dest);
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

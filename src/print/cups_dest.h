@@ -30,4 +30,4 @@ private:
 // "QUEUE: what: cupsLastErrorString()", the text of every failure of the client.
 std::string cupsFailure(const std::string& queue, const std::string& what);
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -4,7 +4,6 @@
 #include "print/cups_library.h"
 #include "support/status.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,7 +27,7 @@ bool failed(ipp_status_t status)
 void sendDocument(const CupsDest& dest, int job, int fd, const JobRequest& request)
 {
     const http_status_t started = Cups().cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), job,
-                                                        request.title.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1);
+                                                               request.title.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1);
     if (started != HTTP_STATUS_CONTINUE)
         fail(cupsFailure(dest.name(), "the document could not be started"));
     char buffer[65536];
@@ -53,7 +52,7 @@ void sendDocument(const CupsDest& dest, int job, int fd, const JobRequest& reque
         fail(cupsFailure(dest.name(), "the document was not accepted"));
 }
 
-}  // namespace
+} // namespace
 
 int cupsSubmitPdf(const JobRequest& request)
 {
@@ -73,7 +72,7 @@ int cupsSubmitPdf(const JobRequest& request)
         optionCount = Cups().cupsAddOption(CUPS_MEDIA, request.media.c_str(), optionCount, &options);
     int job = 0;
     const ipp_status_t created = Cups().cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), &job,
-                                                   request.title.c_str(), optionCount, options);
+                                                          request.title.c_str(), optionCount, options);
     Cups().cupsFreeOptions(optionCount, options);
     if (failed(created) || job <= 0)
         fail(cupsFailure(request.queue, "the job was refused"));
@@ -158,4 +157,4 @@ const char* jobStateText(JobState state)
     return "unknown";
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

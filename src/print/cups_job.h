@@ -9,9 +9,9 @@ namespace lumbra::print {
 
 struct JobRequest {
     std::string queue;
-    std::string file;   // the PDF to send
-    std::string title;  // the job's name in the queue
-    std::string media;  // a media keyword of the queue ("iso_a4_210x297mm"); "" leaves the queue's default
+    std::string file;  // the PDF to send
+    std::string title; // the job's name in the queue
+    std::string media; // a media keyword of the queue ("iso_a4_210x297mm"); "" leaves the queue's default
 };
 
 // Submits the file and returns the job's number. Throws support::PlatformError
@@ -31,4 +31,4 @@ JobState cupsJobState(const std::string& queue, int job);
 // "pending", "held", ...
 const char* jobStateText(JobState state);
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

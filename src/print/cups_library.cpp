@@ -17,11 +17,11 @@ const CupsLibrary& Cups()
             return library;
         }
         bool complete = true;
-#define LUMBRA_CUPS_LOOKUP(name)                                                   \
-    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));   \
-    if (library.name == nullptr && complete) {                                     \
-        complete = false;                                                          \
-        library.problem = std::string("libcups.so.2 has no ") + #name;             \
+#define LUMBRA_CUPS_LOOKUP(name)                                                                                       \
+    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                        \
+    if (library.name == nullptr && complete) {                                                                         \
+        complete = false;                                                                                              \
+        library.problem = std::string("libcups.so.2 has no ") + #name;                                                 \
     }
         LUMBRA_CUPS_FUNCTIONS(LUMBRA_CUPS_LOOKUP)
 #undef LUMBRA_CUPS_LOOKUP
@@ -46,4 +46,4 @@ const CupsLibrary& CupsFor(const std::string& queue)
     return library;
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -72,4 +72,4 @@ output::QueueJobs CupsPrinterSurface::cancelPrintJob()
     return result;
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -95,4 +95,4 @@ private:
     std::vector<int> m_jobs;
 };
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

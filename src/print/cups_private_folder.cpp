@@ -91,7 +91,7 @@ void installHandler()
     }
 }
 
-}  // namespace
+} // namespace
 
 PrivateFolder::PrivateFolder()
 {
@@ -99,8 +99,8 @@ PrivateFolder::PrivateFolder()
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lumbra-print-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         throw support::PlatformError(support::PlatformErrorNumber::Printer,
-                                     pattern + ": the folder for the print job could not be made: " +
-                                         std::strerror(errno));
+                                     pattern +
+                                         ": the folder for the print job could not be made: " + std::strerror(errno));
     m_path = pattern;
     installHandler();
     for (int i = 0; i < SlotCount && m_slot < 0; ++i) {
@@ -126,4 +126,4 @@ void PrivateFolder::empty() const
     removeFiles(m_path.c_str());
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

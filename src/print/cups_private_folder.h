@@ -22,7 +22,7 @@ public:
 
 private:
     std::string m_path;
-    int m_slot = -1;  // its entry in the list the signal handler removes
+    int m_slot = -1; // its entry in the list the signal handler removes
 };
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -1,8 +1,8 @@
 #include "print/cups_queues.h"
 
+#include "platform/ascii.h"
 #include "print/cups_dest.h"
 #include "print/cups_library.h"
-#include "platform/ascii.h"
 #include "support/status.h"
 
 #include <cctype>
@@ -48,7 +48,8 @@ QueueMedia mediaOf(const CupsDest& dest, cups_size_t& size)
 {
     QueueMedia media;
     media.name = keywordOf(size.media);
-    const char* label = Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    const char* label =
+        Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     media.label = label != nullptr && *label != '\0' ? label : mediaLabel(media.name);
     media.width = size.width * PointsPerHundredthMm;
     media.height = size.length * PointsPerHundredthMm;
@@ -59,7 +60,7 @@ QueueMedia mediaOf(const CupsDest& dest, cups_size_t& size)
     return media;
 }
 
-}  // namespace
+} // namespace
 
 std::string mediaLabel(const std::string& keyword)
 {
@@ -151,7 +152,7 @@ std::string namedQueue(const char* name)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 std::string cupsDefaultQueue()
 {
@@ -178,17 +179,19 @@ QueuePaper cupsQueuePaper(const std::string& queue)
     ipp_attribute_t* named = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA);
     const char* keyword = named != nullptr ? Cups().ippGetString(named, 0, nullptr) : nullptr;
     const bool found =
-        (keyword != nullptr &&
-         Cups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), keyword, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+        (keyword != nullptr && Cups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), keyword,
+                                                             CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
         Cups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     if (!found)
         throw support::PlatformError(support::PlatformErrorNumber::Printer,
                                      queue + ": the queue reports no paper size: " + Cups().cupsLastErrorString());
     paper.defaultMedia = mediaOf(dest, size);
-    const int count = Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count =
+        Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t entry{};
-        if (Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), i, CUPS_MEDIA_FLAGS_DEFAULT, &entry) == 0)
+        if (Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.dest(), dest.info(), i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                           &entry) == 0)
             continue;
         // The list names each size once per margin variant (borderless); one entry per name is enough.
         bool seen = false;
@@ -205,4 +208,4 @@ QueuePaper cupsQueuePaper(const std::string& queue)
     return paper;
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -14,9 +14,9 @@ enum class QueueState { Idle, Printing, Stopped, Rejecting };
 
 struct QueueInfo {
     std::string name;
-    std::string description;   // printer-info; "" when none
-    std::string makeAndModel;  // printer-make-and-model; "" when none
-    QueueState state = QueueState::Idle;  // Rejecting whenever the queue refuses new jobs
+    std::string description;             // printer-info; "" when none
+    std::string makeAndModel;            // printer-make-and-model; "" when none
+    QueueState state = QueueState::Idle; // Rejecting whenever the queue refuses new jobs
     bool isDefault = false;
 };
 
@@ -38,8 +38,8 @@ bool SystemHasPrinter(const std::string& name);
 
 // One paper size of a queue, in PostScript points (1/72 inch), portrait.
 struct QueueMedia {
-    std::string name;   // the media keyword a job asks for: "iso_a4_210x297mm"
-    std::string label;  // what the user sees: "A4", "US Letter"
+    std::string name;  // the media keyword a job asks for: "iso_a4_210x297mm"
+    std::string label; // what the user sees: "A4", "US Letter"
     double width = 0;
     double height = 0;
     // The device's unprintable margins.
@@ -50,8 +50,8 @@ struct QueueMedia {
 };
 
 struct QueuePaper {
-    QueueMedia defaultMedia;        // the queue's media default
-    std::vector<QueueMedia> media;  // the queue's list (the default among them)
+    QueueMedia defaultMedia;       // the queue's media default
+    std::vector<QueueMedia> media; // the queue's list (the default among them)
 };
 
 // What the user sees for a media keyword without a translation:
@@ -62,4 +62,4 @@ std::string mediaLabel(const std::string& keyword);
 // the queue does not exist or cannot be asked.
 QueuePaper cupsQueuePaper(const std::string& queue);
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -41,7 +41,7 @@ std::string measurementLocale()
     return "C";
 }
 
-}  // namespace
+} // namespace
 
 platform::ProgramInfo HeadlessProgramInfo(int argc, char** argv, const support::PrintCommandLine& line)
 {
@@ -71,7 +71,7 @@ platform::MessageAnswer StderrMessageService::show(const platform::MessageReques
 }
 
 std::optional<std::string> HeadlessProfileService::systemProfileString(const std::string& section,
-                                                                         const std::string& key)
+                                                                       const std::string& key)
 {
     if (::strcasecmp(section.c_str(), "Windows") == 0 && ::strcasecmp(key.c_str(), "device") == 0) {
         platform::PrinterService* printer = platform::services().printer;
@@ -138,7 +138,9 @@ std::string HeadlessPrinterService::substituteFor(const std::string& face)
     return pdf::FontCatalogue::shared().substituteFor(face);
 }
 
-HeadlessHost::HeadlessHost(PdfSurface& printer) : m_printer(printer) {}
+HeadlessHost::HeadlessHost(PdfSurface& printer) : m_printer(printer)
+{
+}
 
 HeadlessHost::~HeadlessHost()
 {
@@ -237,4 +239,4 @@ int RunHeadless(platform::ProgramInfo program)
     return status;
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

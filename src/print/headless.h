@@ -122,4 +122,4 @@ private:
     CommandLinePrinting m_commandLine{*this};
 };
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

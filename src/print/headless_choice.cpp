@@ -22,7 +22,7 @@ std::string deviceName(const std::string& device)
     return name.substr(first, name.find_last_not_of(" \t") - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool PrintsWithoutWindows(const support::PrintCommandLine& line)
 {
@@ -45,4 +45,4 @@ bool PrintsWithoutWindows(const support::PrintCommandLine& line)
     return !SystemHasDefaultPrinter();
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -13,4 +13,4 @@ namespace lumbra::print {
 // no default queue).
 bool PrintsWithoutWindows(const support::PrintCommandLine& line);
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -114,7 +114,7 @@ struct Shaped {
     int64_t width64 = 0;
 };
 
-}  // namespace
+} // namespace
 
 // One font as the surface draws it: the face, the pixel size, the line box and
 // the widths of the texts measured in it.
@@ -133,7 +133,7 @@ struct Measures {
 
 struct PdfSurface::State {
     Options options;
-    pdf::FontCatalogue* fonts = nullptr;  // taken on first use: fontconfig may still be starting
+    pdf::FontCatalogue* fonts = nullptr; // taken on first use: fontconfig may still be starting
     pdf::FontCatalogue& catalogue()
     {
         if (fonts == nullptr)
@@ -148,33 +148,33 @@ struct PdfSurface::State {
     int drawWidth = 1;
     float x = 0;
     float y = 0;
-    std::vector<std::shared_ptr<Measures>> measures;  // most recent last
+    std::vector<std::shared_ptr<Measures>> measures; // most recent last
     std::shared_ptr<Measures> current;
-    int codePage = 0;  // the code page the measured texts were decoded in
-    uint64_t style = 0;  // grows with every font or colour change
+    int codePage = 0;   // the code page the measured texts were decoded in
+    uint64_t style = 0; // grows with every font or colour change
 
     struct Run {
         bool active = false;
-        std::vector<std::shared_ptr<const Shaped>> pieces;  // the texts and blanks, in order
-        float x = 0;     // twips: where the run starts
-        float y = 0;     // twips: the line it is on (top)
-        float endX = 0;  // twips: where the next joined text must start
+        std::vector<std::shared_ptr<const Shaped>> pieces; // the texts and blanks, in order
+        float x = 0;                                       // twips: where the run starts
+        float y = 0;                                       // twips: the line it is on (top)
+        float endX = 0;                                    // twips: where the next joined text must start
         uint64_t style = 0;
         std::shared_ptr<Measures> font;
         Color color = 0;
     } run;
 
     std::string documentName = "Lumbra";
-    std::string pendingPath;   // setOutputPath's, for the next document
-    std::string documentFile;  // where the current document goes
+    std::string pendingPath;  // setOutputPath's, for the next document
+    std::string documentFile; // where the current document goes
     std::string lastDocument;
     std::unique_ptr<pdf::DocumentBuilder> document;
     long long documentTime = 0;
     int page = 1;
     std::vector<std::string> cleanedFolders;
-    std::vector<std::string> unsyncedFolders;  // renamed into, not yet synced
-    std::future<void> syncing;                 // the folders being synced meanwhile
-    std::unique_ptr<pdf::PdfFile> single;  // the one file of every document
+    std::vector<std::string> unsyncedFolders; // renamed into, not yet synced
+    std::future<void> syncing;                // the folders being synced meanwhile
+    std::unique_ptr<pdf::PdfFile> single;     // the one file of every document
     long long singleTime = 0;
 
     Measures& measure();
@@ -483,7 +483,8 @@ float PdfSurface::textWidth(std::string_view text)
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find("\r\n", start);
-        widest = std::max(widest, s.width64(font, text.substr(start, end == std::string_view::npos ? end : end - start)));
+        widest =
+            std::max(widest, s.width64(font, text.substr(start, end == std::string_view::npos ? end : end - start)));
         if (end == std::string_view::npos)
             break;
         start = end + 2;
@@ -778,4 +779,4 @@ void PdfSurface::addLink(float x1, float y1, float x2, float y2, int page, float
     s.document->addLink(x1 / TwipsPerPoint, s.pdfY(y1), x2 / TwipsPerPoint, s.pdfY(y2), page - 1, s.pdfY(y));
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

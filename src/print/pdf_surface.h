@@ -117,4 +117,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

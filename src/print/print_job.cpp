@@ -11,8 +11,8 @@
 #include "output/output_state.h"
 #include "output/print_area.h"
 #include "output/print_driver.h"
-#include "platform/pdf_folder.h"
 #include "pdf/checked_file.h"
+#include "platform/pdf_folder.h"
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "print/pdf_surface.h"
@@ -69,7 +69,7 @@ ListedOutput& listedOutput()
     return output;
 }
 
-}  // namespace
+} // namespace
 
 std::string PdfOutputFolder()
 {
@@ -195,7 +195,7 @@ bool PrintJob::document(const std::string& source, const std::string& documentNa
     body();
     if (output::PrintAborted()) {
         if (printing.Failure.empty()) {
-            m_cancelled = true;  // the status window's Cancel
+            m_cancelled = true; // the status window's Cancel
             return false;
         }
         // A failure ends this document only: the job goes on with the next.
@@ -323,7 +323,8 @@ void LmbbPrint(documents::AppHost& host, const PrintDialogRunner& dialog, const 
         } else {
             if (choice.OnePdf && dynamic_cast<PdfSurface*>(output::Output().Printer) != nullptr) {
                 const std::string path =
-                    (std::filesystem::path(PdfOutputFolder()) / (documents::FileNameOnly(files.yFile.at(1)) + ".pdf")).string();
+                    (std::filesystem::path(PdfOutputFolder()) / (documents::FileNameOnly(files.yFile.at(1)) + ".pdf"))
+                        .string();
                 std::unique_ptr<PdfSurface> one = MakePdfPrinter(path);
                 job.printIntoOne(std::move(one), path);
             }
@@ -389,7 +390,9 @@ void LmbbPrintProcContentsProject(documents::AppHost& host, const PrintJobFinish
         finished(outcome);
 }
 
-CommandLinePrinting::CommandLinePrinting(documents::AppHost& host) : m_host(host) {}
+CommandLinePrinting::CommandLinePrinting(documents::AppHost& host) : m_host(host)
+{
+}
 
 CommandLinePrinting::~CommandLinePrinting() = default;
 
@@ -427,4 +430,4 @@ bool CommandLinePrinting::finish()
     return ok;
 }
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

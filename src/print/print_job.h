@@ -21,20 +21,20 @@ class PdfSurface;
 
 // What the print dialog returns on OK.
 struct PrintChoice {
-    bool AllFiles = false;      // every open file, else the current one
-    bool ProcSelected = false;  // only the selected procedures of the current file
-    bool ProcContents = false;  // contents pages after each listing
-    bool OnePdf = false;        // with AllFiles on the PDF printer: every file into one PDF
-    documents::HeadingOptions Headings;  // the optional heading line edited
+    bool AllFiles = false;              // every open file, else the current one
+    bool ProcSelected = false;          // only the selected procedures of the current file
+    bool ProcContents = false;          // contents pages after each listing
+    bool OnePdf = false;                // with AllFiles on the PDF printer: every file into one PDF
+    documents::HeadingOptions Headings; // the optional heading line edited
 };
 
 // Runs the print dialog on the choice; false when it was cancelled.
 using PrintDialogRunner = std::function<bool(PrintChoice& choice, bool isProject)>;
 // What a print command came to, as the status window shows it.
 struct PrintOutcome {
-    std::string text;                // "Written:", "Printing cancelled: nothing was sent.", ...; "" says nothing
-    std::vector<std::string> items;  // the files written, or the jobs sent ("QUEUE: job N: NAME")
-    bool jobsQueued = false;         // the items are jobs that a Cancel can still stop in their queue
+    std::string text;               // "Written:", "Printing cancelled: nothing was sent.", ...; "" says nothing
+    std::vector<std::string> items; // the files written, or the jobs sent ("QUEUE: job N: NAME")
+    bool jobsQueued = false;        // the items are jobs that a Cancel can still stop in their queue
 };
 
 // Told what a job came to when it is over.
@@ -105,12 +105,12 @@ private:
 
     documents::AppHost& m_host;
     std::vector<std::string> m_written;
-    std::set<std::string> m_taken;  // PDF paths given to documents of this job
+    std::set<std::string> m_taken; // PDF paths given to documents of this job
     std::function<void(const std::string&)> m_onWritten;
-    std::unique_ptr<PdfSurface> m_one;  // printIntoOne's surface
+    std::unique_ptr<PdfSurface> m_one; // printIntoOne's surface
     output::Surface* m_previousPrinter = nullptr;
     std::string m_onePath;
-    bool m_oneHolds = false;  // a document went into m_one
+    bool m_oneHolds = false; // a document went into m_one
     bool m_cancelled = false;
 };
 
@@ -142,4 +142,4 @@ private:
     std::unique_ptr<PrintJob> m_job;
 };
 
-}  // namespace lumbra::print
+} // namespace lumbra::print

@@ -28,7 +28,7 @@ constexpr std::array<CodePageInfo, 12> CodePages = {{
     {850, "850 OEM Multilingual Latin 1", "IBM850", false},
 }};
 
-}  // namespace
+} // namespace
 
 std::span<const CodePageInfo> KnownCodePages()
 {
@@ -107,7 +107,7 @@ iconv_t converterFor(const CodePageInfo& page)
     return made;
 }
 
-}  // namespace
+} // namespace
 
 std::u32string DecodeCodePage(std::string_view bytes, int codePage)
 {
@@ -143,4 +143,4 @@ std::u32string DecodeCodePage(std::string_view bytes, int codePage)
     return text;
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

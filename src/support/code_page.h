@@ -13,10 +13,10 @@ namespace lumbra::support {
 inline constexpr int DefaultCodePage = 1252;
 
 struct CodePageInfo {
-    int number;               // the Windows code page number, 1252
-    const char* caption;      // the menu's text, "1252 Western European"
-    const char* decoderName;  // the name a text decoder knows it by, "windows-1252"
-    bool doubleByte;          // some characters take a lead byte and a trail byte
+    int number;              // the Windows code page number, 1252
+    const char* caption;     // the menu's text, "1252 Western European"
+    const char* decoderName; // the name a text decoder knows it by, "windows-1252"
+    bool doubleByte;         // some characters take a lead byte and a trail byte
 };
 
 // Every code page the program offers, in the order the menu shows them.
@@ -43,4 +43,4 @@ std::size_t CharacterStart(int codePage, std::string_view text, std::size_t at);
 // becomes U+FFFD.
 std::u32string DecodeCodePage(std::string_view bytes, int codePage);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -93,7 +93,7 @@ size_t utf8Length(std::string_view text, size_t at)
     return length;
 }
 
-}  // namespace
+} // namespace
 
 PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args)
 {
@@ -133,7 +133,7 @@ PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args)
                 refuse("--codepage: '" + word.substr(11) + "' is not a code page this program knows; it knows" +
                        knownCodePages());
         } else if (word[0] == '/') {
-            continue;  // an option word of old, ignored
+            continue; // an option word of old, ignored
         } else {
             refuse("unknown option '" + word + "'");
         }
@@ -170,4 +170,4 @@ std::string ListedPath(const std::string& path)
     return listed;
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

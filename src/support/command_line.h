@@ -8,13 +8,13 @@
 namespace lumbra::support {
 
 struct PrintCommandLine {
-    std::vector<std::string> files;  // the names to print, in order, each whole as given
-    bool pdf = false;                // --pdf, with or without a value
-    std::string pdfFolder;           // --pdf=DIR made absolute; empty for --pdf alone
-    std::string pdfFile;             // --pdf=NAME.pdf made absolute: one PDF for the whole run
-    int codePage = 0;                // --codepage=N; 0 when not given
-    bool open = false;               // --open: the files are opened in the window, not printed
-    std::string usageError;          // why the command line is wrong; empty when it is right
+    std::vector<std::string> files; // the names to print, in order, each whole as given
+    bool pdf = false;               // --pdf, with or without a value
+    std::string pdfFolder;          // --pdf=DIR made absolute; empty for --pdf alone
+    std::string pdfFile;            // --pdf=NAME.pdf made absolute: one PDF for the whole run
+    int codePage = 0;               // --codepage=N; 0 when not given
+    bool open = false;              // --open: the files are opened in the window, not printed
+    std::string usageError;         // why the command line is wrong; empty when it is right
 };
 
 // Parses the words after the program's name. "--" ends the options: every
@@ -32,4 +32,4 @@ PrintCommandLine ParsePrintCommandLine(const std::vector<std::string>& args);
 // every byte that is not part of valid UTF-8. Other paths are unchanged.
 std::string ListedPath(const std::string& path);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

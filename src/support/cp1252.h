@@ -17,4 +17,4 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // The same text as UTF-32 code points, one per byte.
 std::u32string Cp1252ToUtf32(std::string_view bytes);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

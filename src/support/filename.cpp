@@ -11,7 +11,7 @@ constexpr const char* Ellipsis = "...";
 
 struct Component {
     std::string text;
-    std::string delimiter;  // the separator that ended it; empty for the last
+    std::string delimiter; // the separator that ended it; empty for the last
 };
 
 std::vector<Component> splitPath(const std::string& path)
@@ -30,7 +30,7 @@ std::vector<Component> splitPath(const std::string& path)
     return parts;
 }
 
-}  // namespace
+} // namespace
 
 void FnbFitName(std::string& FileName, int16_t Size)
 {
@@ -70,4 +70,4 @@ void FnbFitName(std::string& FileName, int16_t Size)
     FileName = first + middle + Ellipsis + last;
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -12,4 +12,4 @@ namespace lumbra::support {
 // and "\" separate components; at most 100 components are told apart.
 void FnbFitName(std::string& FileName, int16_t Size);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -62,7 +62,7 @@ void readExecutableStamp()
 {
     namespace fs = std::filesystem;
     const fs::path file = executableFile();
-    struct stat info{};
+    struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
         return;
     const std::time_t stamp = info.st_mtime;
@@ -81,7 +81,7 @@ void setCategory(bool& flag, bool on, const char* name)
     LobWrite(on ? std::string(name) : std::string("No ") + name);
 }
 
-}  // namespace
+} // namespace
 
 void zbInit()
 {
@@ -152,16 +152,46 @@ void zbUnsetLogAll()
     LobWrite("Logging disabled");
 }
 
-void zbSetLogDebug() { setCategory(Log.LogDebug, true, "LogDebug"); }
-void zbSetLogEvents() { setCategory(Log.LogEvents, true, "LogEvents"); }
-void zbSetLogIniFile() { setCategory(Log.LogIniFile, true, "LogIniFile"); }
-void zbSetLogTraceApp() { setCategory(Log.LogTraceApp, true, "LogTraceApp"); }
-void zbSetLogTracePackage() { setCategory(Log.LogTracePackage, true, "LogTracePackage"); }
-void zbUnsetLogDebug() { setCategory(Log.LogDebug, false, "LogDebug"); }
-void zbUnsetLogEvents() { setCategory(Log.LogEvents, false, "LogEvents"); }
-void zbUnsetLogIniFile() { setCategory(Log.LogIniFile, false, "LogIniFile"); }
-void zbUnsetLogTraceApp() { setCategory(Log.LogTraceApp, false, "LogTraceApp"); }
-void zbUnsetLogTracePackage() { setCategory(Log.LogTracePackage, false, "LogTracePackage"); }
+void zbSetLogDebug()
+{
+    setCategory(Log.LogDebug, true, "LogDebug");
+}
+void zbSetLogEvents()
+{
+    setCategory(Log.LogEvents, true, "LogEvents");
+}
+void zbSetLogIniFile()
+{
+    setCategory(Log.LogIniFile, true, "LogIniFile");
+}
+void zbSetLogTraceApp()
+{
+    setCategory(Log.LogTraceApp, true, "LogTraceApp");
+}
+void zbSetLogTracePackage()
+{
+    setCategory(Log.LogTracePackage, true, "LogTracePackage");
+}
+void zbUnsetLogDebug()
+{
+    setCategory(Log.LogDebug, false, "LogDebug");
+}
+void zbUnsetLogEvents()
+{
+    setCategory(Log.LogEvents, false, "LogEvents");
+}
+void zbUnsetLogIniFile()
+{
+    setCategory(Log.LogIniFile, false, "LogIniFile");
+}
+void zbUnsetLogTraceApp()
+{
+    setCategory(Log.LogTraceApp, false, "LogTraceApp");
+}
+void zbUnsetLogTracePackage()
+{
+    setCategory(Log.LogTracePackage, false, "LogTracePackage");
+}
 
 void zbHelp(const std::string& helpFile, int16_t helpCommand)
 {
@@ -207,4 +237,4 @@ std::string TwelveHourTime(const std::tm& time)
     return text + marker;
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -12,15 +12,15 @@
 namespace lumbra::support {
 
 struct GlobalShared {
-    std::string ProgramName;     // the executable's base name
-    std::string ProgramPath;     // the executable's folder, always ending with the separator
-    std::string ExecutableDate;  // the executable's date, the platform's short date; empty when unknown
-    std::string ExecutableTime;  // "hh:mm AM/PM"; empty when unknown
+    std::string ProgramName;    // the executable's base name
+    std::string ProgramPath;    // the executable's folder, always ending with the separator
+    std::string ExecutableDate; // the executable's date, the platform's short date; empty when unknown
+    std::string ExecutableTime; // "hh:mm AM/PM"; empty when unknown
     std::string CR = "\r";
     std::string LF = "\n";
-    std::string CRLF = "\r\n";     // the separator of every composed multi-line text
-    bool ErrorTrapsEnabled = true;   // event handlers catch errors and pass them to the error report
-    bool FixUpTrapsEnabled = false;  // repairable inconsistencies are reported instead of repaired
+    std::string CRLF = "\r\n";      // the separator of every composed multi-line text
+    bool ErrorTrapsEnabled = true;  // event handlers catch errors and pass them to the error report
+    bool FixUpTrapsEnabled = false; // repairable inconsistencies are reported instead of repaired
 };
 extern GlobalShared Global;
 
@@ -58,4 +58,4 @@ bool zbIsMetricMeasure();
 // "AM"/"PM" when the locale has none (as many 24-hour locales do).
 std::string TwelveHourTime(const std::tm& time);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -47,8 +47,7 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
-void logRead(const std::string& where, const std::string& app, const std::string& key,
-             const std::string& defaultValue)
+void logRead(const std::string& where, const std::string& app, const std::string& key, const std::string& defaultValue)
 {
     if (Log.LogIniFile)
         LobWrite(where + LineBreak + " App=" + app + " Key=" + key + " Default=|" + defaultValue + "|");
@@ -72,7 +71,7 @@ std::string logicalDefault(bool value)
     return n(value ? -1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 void IfbInit()
 {
@@ -96,8 +95,7 @@ bool IfbIsTrueText(const std::string& text)
     return folded != "NO" && folded != "0";
 }
 
-void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue,
-                  std::string& value)
+void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue, std::string& value)
 {
     TraceScope trace(Log.LogTracePackage, "IfbGetString");
     logRead("Reading WIN.INI...", app, key, defaultValue);
@@ -170,7 +168,8 @@ void IfbWriteStringPrivate(const std::string& app, const std::string& key, const
                  value + "|");
     requireInitialised();
     platform::ProfileService* service = platform::services().profile;
-    if (service == nullptr || !service->writePrivateProfileString(app, key, std::string(platform::trimmed(value, " ")), fileName))
+    if (service == nullptr ||
+        !service->writePrivateProfileString(app, key, std::string(platform::trimmed(value, " ")), fileName))
         RaiseStatus(StatusProfileWriteFailed, 0);
 }
 
@@ -220,4 +219,4 @@ std::string IfbWriteProblem()
     return service == nullptr ? std::string() : service->writeProblem();
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -14,8 +14,7 @@ inline constexpr std::size_t IfbValueCapacity = 500;
 
 void IfbInit();
 
-void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue,
-                  std::string& value);
+void IfbGetString(const std::string& app, const std::string& key, const std::string& defaultValue, std::string& value);
 void IfbGetStringPrivate(const std::string& app, const std::string& key, const std::string& defaultValue,
                          std::string& value, const std::string& fileName);
 
@@ -55,4 +54,4 @@ bool IfbIsTrueText(const std::string& text);
 // Returns the module to its state before IfbInit (tests start from a clean module).
 void IfbReset();
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

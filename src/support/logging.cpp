@@ -31,7 +31,7 @@ struct LogModule {
     std::unique_ptr<std::FILE, FileCloser> file;
     std::unique_ptr<char[]> buffer;
     std::string fileName;
-    std::array<std::string, QueueSlots + 1> queue;  // slots 1..100
+    std::array<std::string, QueueSlots + 1> queue; // slots 1..100
     int queueCount = 0;
     bool queueing = false;
     uint32_t startTime = 0;
@@ -88,7 +88,7 @@ void clearQueue()
     module.queueCount = 0;
 }
 
-}  // namespace
+} // namespace
 
 void LobInit()
 {
@@ -257,4 +257,4 @@ TraceScope::~TraceScope()
         LobWriteExit("<-" + name());
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

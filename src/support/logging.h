@@ -12,21 +12,21 @@ namespace lumbra::support {
 // Shared log state: the trace categories (switched by the zb helpers) and the
 // call list printed by the error report.
 struct LogShared {
-    int16_t CallDepth = 0;                  // traced routines now active, never negative
-    std::array<std::string, 101> CallList;  // [d] = entry line at depth d; [0] stays empty
-    bool LogDebug = false;                  // labelled diagnostic dumps
-    bool LogEvents = false;                 // window event handlers
-    bool LogIniFile = false;                // settings-file transactions
-    bool LogTraceApp = false;               // the application's own routines
-    bool LogTracePackage = false;           // the support library
+    int16_t CallDepth = 0;                 // traced routines now active, never negative
+    std::array<std::string, 101> CallList; // [d] = entry line at depth d; [0] stays empty
+    bool LogDebug = false;                 // labelled diagnostic dumps
+    bool LogEvents = false;                // window event handlers
+    bool LogIniFile = false;               // settings-file transactions
+    bool LogTraceApp = false;              // the application's own routines
+    bool LogTracePackage = false;          // the support library
 };
 extern LogShared Log;
 
 void LobInit();
-void LobOpen(const std::string& fileName, const std::string& mode);  // mode "A" or "S"
+void LobOpen(const std::string& fileName, const std::string& mode); // mode "A" or "S"
 void LobClose();
 void LobEnd();
-void LobSetQueueing(int value);  // True (-1) or False (0)
+void LobSetQueueing(int value); // True (-1) or False (0)
 void LobWrite(std::string_view text);
 void LobWriteExit(std::string_view text);
 
@@ -58,4 +58,4 @@ private:
     std::string m_name;
 };
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

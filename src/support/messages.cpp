@@ -25,4 +25,4 @@ platform::MessageAnswer ShowMessage(const std::string& text, platform::MessageIc
     return ShowMessage(request);
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

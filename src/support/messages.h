@@ -14,4 +14,4 @@ platform::MessageAnswer ShowMessage(const platform::MessageRequest& request);
 platform::MessageAnswer ShowMessage(const std::string& text, platform::MessageIcon icon = platform::MessageIcon::None,
                                     platform::MessageButtons buttons = platform::MessageButtons::Ok);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -17,4 +17,4 @@ std::string n(long long value)
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

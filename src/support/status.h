@@ -61,8 +61,8 @@ inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int Printer = 482;
-inline constexpr int NoDefaultPrinter = 28663;  // the print-setup dialog finds no printer to offer
-}  // namespace PlatformErrorNumber
+inline constexpr int NoDefaultPrinter = 28663; // the print-setup dialog finds no printer to offer
+} // namespace PlatformErrorNumber
 
 // Sets Status and Reason, then throws ApplicationError.
 [[noreturn]] void RaiseStatus(int16_t status, int16_t reason = 0);
@@ -73,4 +73,4 @@ std::string n(long long value);
 // The line break of every composed multi-line text and every written file.
 inline constexpr const char* LineBreak = "\r\n";
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

@@ -62,7 +62,7 @@ const StbShared::CharSets& charSets(std::string_view delimiters, int32_t flags)
     return sets;
 }
 
-}  // namespace
+} // namespace
 
 void StbInit()
 {
@@ -138,11 +138,12 @@ void StbExtractString(std::string_view text, StbPiece& piece, std::string_view d
     piece.Where = length > 0 ? pos : piece.Rest;
     piece.WhiteSpaceOnRight.clear();
     if (length > 0) {
-        int32_t end = pos + length - 1;  // last character of the piece
+        int32_t end = pos + length - 1; // last character of the piece
         while (end >= pos && sets.isWhiteSpace[at(end)])
             --end;
         if (end < pos + length - 1)
-            piece.WhiteSpaceOnRight.assign(text.substr(static_cast<size_t>(end), static_cast<size_t>(pos + length - 1 - end)));
+            piece.WhiteSpaceOnRight.assign(
+                text.substr(static_cast<size_t>(end), static_cast<size_t>(pos + length - 1 - end)));
         length = end - pos + 1;
     }
     if (length > 0)
@@ -256,4 +257,4 @@ int32_t StbNotInStr(int16_t where, std::string_view hayStack, std::string_view n
     return 0;
 }
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

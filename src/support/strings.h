@@ -13,20 +13,20 @@
 namespace lumbra::support {
 
 // FlagsIn bits.
-inline constexpr int32_t StbDelimitAtWhiteSpace = 1;  // white space also ends a piece
-inline constexpr int32_t StbTrimWhiteSpace = 2;       // strip white space around the piece
+inline constexpr int32_t StbDelimitAtWhiteSpace = 1; // white space also ends a piece
+inline constexpr int32_t StbTrimWhiteSpace = 2;      // strip white space around the piece
 
 // The caller owns one of these per walk through a text; it carries the state from call to call.
 struct StbPiece {
-    std::string Delim;                        // the character that ended the piece; empty at the end of the text
-    int32_t FlagsIn = StbTrimWhiteSpace;      // option bits above
-    int32_t FlagsOut = 0;                     // always 0: no result flags are defined
-    std::string Piece;                        // the piece's text
-    int32_t Rest = 0;                         // where the next piece starts: after Delim, or length + 1
-    int32_t Start = 1;                        // where scanning starts (at least 1)
-    int32_t Where = 0;                        // first character of the piece; Rest when the piece is empty
-    std::string WhiteSpaceOnLeft;             // white space skipped before the piece
-    std::string WhiteSpaceOnRight;            // white space cut from the end of the piece
+    std::string Delim;                   // the character that ended the piece; empty at the end of the text
+    int32_t FlagsIn = StbTrimWhiteSpace; // option bits above
+    int32_t FlagsOut = 0;                // always 0: no result flags are defined
+    std::string Piece;                   // the piece's text
+    int32_t Rest = 0;                    // where the next piece starts: after Delim, or length + 1
+    int32_t Start = 1;                   // where scanning starts (at least 1)
+    int32_t Where = 0;                   // first character of the piece; Rest when the piece is empty
+    std::string WhiteSpaceOnLeft;        // white space skipped before the piece
+    std::string WhiteSpaceOnRight;       // white space cut from the end of the piece
 };
 
 // Module state. The delimiter tables are kept for the few delimiter texts a
@@ -40,11 +40,11 @@ struct StbShared {
         std::array<bool, 256> isWhiteSpace{}; // characters trimmed around a piece
     };
     bool Initialized = false;
-    std::string WhiteSpaceCharacters;         // blank, CR, LF, tab unless changed
-    uint32_t whiteSpaceVersion = 1;           // bumped on every StbSetWhiteSpace
-    std::array<CharSets, 4> cache;            // recently used delimiter tables
-    size_t nextSlot = 0;                      // the cache slot replaced next
-    size_t lastSlot = 0;                      // the cache slot found last: looked at first
+    std::string WhiteSpaceCharacters; // blank, CR, LF, tab unless changed
+    uint32_t whiteSpaceVersion = 1;   // bumped on every StbSetWhiteSpace
+    std::array<CharSets, 4> cache;    // recently used delimiter tables
+    size_t nextSlot = 0;              // the cache slot replaced next
+    size_t lastSlot = 0;              // the cache slot found last: looked at first
 };
 extern StbShared Stb;
 
@@ -73,4 +73,4 @@ int32_t StbLastInStr(int16_t where, std::string_view hayStack, std::string_view 
 // First position at or after where whose character is not in needle; 0 when none.
 int32_t StbNotInStr(int16_t where, std::string_view hayStack, std::string_view needle);
 
-}  // namespace lumbra::support
+} // namespace lumbra::support

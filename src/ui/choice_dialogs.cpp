@@ -11,7 +11,7 @@ namespace lumbra::ui {
 
 namespace {
 
-constexpr double LargestPoints = 100.0;  // the font chooser offers no larger size
+constexpr double LargestPoints = 100.0; // the font chooser offers no larger size
 
 QColor toQColor(uint32_t rgb)
 {
@@ -19,7 +19,7 @@ QColor toQColor(uint32_t rgb)
                   static_cast<int>((rgb >> 16) & 0xFF));
 }
 
-}  // namespace
+} // namespace
 
 ChoiceDialogs QtChoosers()
 {
@@ -44,7 +44,7 @@ ChoiceDialogs QtChoosers()
         const QFont font = QFontDialog::getFont(&ok, preset, parent, QString::fromStdString(caption));
         if (!ok)
             return std::nullopt;
-        documents::ElementAttributes chosen = current;  // the text colour stays: Qt's chooser has none
+        documents::ElementAttributes chosen = current; // the text colour stays: Qt's chooser has none
         chosen.FontName = font.family().toStdString();
         chosen.FontSize = static_cast<float>(std::min(font.pointSizeF(), LargestPoints));
         chosen.FontBold = font.bold();
@@ -62,4 +62,4 @@ ChoiceDialogs& Choosers()
     return choosers;
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

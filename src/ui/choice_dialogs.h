@@ -28,4 +28,4 @@ ChoiceDialogs& Choosers();
 // Qt's choosers.
 ChoiceDialogs QtChoosers();
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

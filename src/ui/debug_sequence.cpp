@@ -12,12 +12,12 @@ bool isModifierKey(int key)
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_AltGr;
 }
-}  // namespace
+} // namespace
 
 bool DebugSequence::press(int key, unsigned modifiers, Where where)
 {
     if (isModifierKey(key))
-        return false;  // holding a modifier down is part of the next press
+        return false; // holding a modifier down is part of the next press
     const unsigned held = modifiers & RelevantModifiers;
     const Step previous = m_step;
     m_step = Step::None;
@@ -32,4 +32,4 @@ bool DebugSequence::press(int key, unsigned modifiers, Where where)
     return false;
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -17,4 +17,4 @@ private:
     Step m_step = Step::None;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

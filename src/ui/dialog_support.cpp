@@ -21,7 +21,7 @@ ModalRunner& installedRunner()
     return runner;
 }
 
-}  // namespace
+} // namespace
 
 QPushButton* commandButton(QWidget* parent, const char* name, const char* caption)
 {
@@ -101,4 +101,4 @@ void BusyPointer::restore()
     QGuiApplication::restoreOverrideCursor();
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

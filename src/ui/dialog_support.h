@@ -65,4 +65,4 @@ private:
     bool m_active = true;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -14,8 +14,7 @@
 
 namespace lumbra::ui {
 
-template <typename Body>
-void handleEvent(const std::string& tag, const std::string& event, Body&& body)
+template <typename Body> void handleEvent(const std::string& tag, const std::string& event, Body&& body)
 {
     support::Status = 0;
     support::Reason = 0;
@@ -36,4 +35,4 @@ void handleEvent(const std::string& tag, const std::string& event, Body&& body)
     }
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -34,7 +34,7 @@ QPixmap logo()
     return picture;
 }
 
-}  // namespace
+} // namespace
 
 LMBRAbout::LMBRAbout(QWidget* parent) : QDialog(parent)
 {
@@ -100,4 +100,4 @@ LMBRAbout* LmbbShowAboutForm(bool modal, bool okVisible, QWidget* parent)
     return box;
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -33,4 +33,4 @@ std::string AboutText();
 // OK), modeless at start-up (without). A modeless box is returned for closing.
 LMBRAbout* LmbbShowAboutForm(bool modal, bool okVisible, QWidget* parent = nullptr);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

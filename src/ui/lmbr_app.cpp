@@ -6,6 +6,7 @@
 #include "documents/reading_driver.h"
 #include "documents/settings.h"
 #include "documents/startup.h"
+#include "documents/startup_printer.h"
 #include "output/connectors.h"
 #include "output/display.h"
 #include "output/font_validation.h"
@@ -13,17 +14,16 @@
 #include "output/print_area.h"
 #include "output/print_driver.h"
 #include "platform/help_commands.h"
-#include "platform/printer.h"
 #include "platform/print_setup.h"
+#include "platform/printer.h"
 #include "platform/qt/display_surface.h"
 #include "platform/qt/print_setup_qt.h"
 #include "platform/services.h"
-#include "documents/startup_printer.h"
 #include "print/cups_printer_surface.h"
 #include "print/pdf_surface.h"
-#include "support/messages.h"
 #include "support/global.h"
 #include "support/logging.h"
+#include "support/messages.h"
 #include "ui/event_guard.h"
 #include "ui/lmbr_about.h"
 #include "ui/lmbr_navigation.h"
@@ -76,7 +76,7 @@ float toTwips(int pixels)
     return static_cast<float>(pixels * screenTwipsPerPixel());
 }
 
-}  // namespace
+} // namespace
 
 LumbraApp::LumbraApp() = default;
 
@@ -138,9 +138,8 @@ void LumbraApp::loadMainWindow()
     connectNavigation();
     m_window->setCloseHandler([this] { documents::LmbbCloseApp(*this); });
     // The display picture: the surface the screen fonts are measured and drawn on.
-    const qreal dpi = QGuiApplication::primaryScreen() != nullptr
-                          ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
-                          : 96.0;
+    const qreal dpi =
+        QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
     m_displayPicture = std::make_unique<platform::qt::DisplaySurface>(QSize(640, 480), 1.0, dpi);
     output::Output().DisplayPicture = m_displayPicture.get();
     m_display = std::make_unique<LMBRDisplay>(*m_window, *this, *m_displayPicture);
@@ -166,7 +165,7 @@ void LumbraApp::connectCommands()
         if (m_project)
             m_project->show();
     });
-    window.action("mnuWinProjectWindow")->setEnabled(false);  // until a project is open
+    window.action("mnuWinProjectWindow")->setEnabled(false); // until a project is open
     connectPrintCommands();
     connectOptionCommands();
 }
@@ -236,9 +235,8 @@ void LumbraApp::connectNavigation()
     onClick(m_controls.procPrevious, "cmdProcPrev", [] { documents::cmdProcPrev_Click(); });
     onClick(m_controls.fileNext, "cmdFileNext", [this] { showFile(documents::FileSet().CurrentFile + 1); });
     onClick(m_controls.filePrevious, "cmdFilePrev", [this] { showFile(documents::FileSet().CurrentFile - 1); });
-    QObject::connect(m_controls.procList, &QComboBox::activated, window, [] {
-        handleEvent("LMBR", "cboProc_Click", [] { documents::cboProc_Click(); });
-    });
+    QObject::connect(m_controls.procList, &QComboBox::activated, window,
+                     [] { handleEvent("LMBR", "cboProc_Click", [] { documents::cboProc_Click(); }); });
 }
 
 void LumbraApp::showFile(int which)
@@ -549,4 +547,4 @@ void LumbraApp::endProgram()
     QCoreApplication::exit(0);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -20,7 +20,7 @@ class QApplication;
 namespace lumbra::platform::qt {
 class DisplaySurface;
 class QtPrintSetupService;
-}
+} // namespace lumbra::platform::qt
 
 namespace lumbra::ui {
 
@@ -120,20 +120,20 @@ private:
     void unloadProjectWindow();
 
     std::unique_ptr<LMBR> m_window;
-    NavigationControls m_controls;  // the window's, once it is loaded
+    NavigationControls m_controls; // the window's, once it is loaded
     QPointer<LMBRAbout> m_notice;
-    QPointer<LMBRProject> m_project;  // from the opening of a project until all files are closed
+    QPointer<LMBRProject> m_project; // from the opening of a project until all files are closed
     std::unique_ptr<platform::qt::DisplaySurface> m_displayPicture;
-    std::unique_ptr<LMBRDisplay> m_display;  // the display area's behaviour over m_displayPicture
-    std::unique_ptr<output::Surface> m_printer;  // the PDF printer, or a system printer sending it PDFs
-    std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup;  // installed when no other is
+    std::unique_ptr<LMBRDisplay> m_display;     // the display area's behaviour over m_displayPicture
+    std::unique_ptr<output::Surface> m_printer; // the PDF printer, or a system printer sending it PDFs
+    std::unique_ptr<platform::qt::QtPrintSetupService> m_printSetup; // installed when no other is
     std::unique_ptr<ComboProcList> m_procList;
     std::unique_ptr<LabelRecordView> m_recordLabel;
     std::unique_ptr<DisplayScrollBar> m_scrollBar;
     std::unique_ptr<LMBRPrintStatus> m_printStatus;
     print::PrintDialogRunner m_printDialog;
-    print::CommandLinePrinting m_commandLine{*this};  // the run's job, from the first file printed
+    print::CommandLinePrinting m_commandLine{*this}; // the run's job, from the first file printed
     bool m_busy = false;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -19,9 +19,9 @@ using documents::Print;
 
 namespace {
 
-bool ColorInitialised = false;  // LMBRColor is open
+bool ColorInitialised = false; // LMBRColor is open
 
-}  // namespace
+} // namespace
 
 uint32_t LMBRColor::contrastingText(uint32_t face)
 {
@@ -186,4 +186,4 @@ void LmbbLMBRColorProcessDialog(documents::ElementTable& elements, QWidget* pare
                                          "LMBRColor: the colours of the output elements", elements, parent);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

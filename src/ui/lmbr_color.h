@@ -36,7 +36,7 @@ private:
     QPushButton* button(int medium, int index) const;
     void paintButton(QPushButton* button, uint32_t face) const;
 
-    std::array<QPushButton*, 24> m_buttons{};  // Display 0..11, then Print 0..11
+    std::array<QPushButton*, 24> m_buttons{}; // Display 0..11, then Print 0..11
     SamplePanel* m_samples = nullptr;
     QLabel* m_lblPrintHeading = nullptr;
     bool m_printAvailable = false;
@@ -47,4 +47,4 @@ private:
 // A second run while one is open raises StatusAlreadyInitialized.
 void LmbbLMBRColorProcessDialog(documents::ElementTable& elements, QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

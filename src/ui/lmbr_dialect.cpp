@@ -20,7 +20,7 @@ QString shown(const char* text)
     return QString::fromLatin1(text).replace("\r\n", "\n");
 }
 
-}  // namespace
+} // namespace
 
 LMBRDialect::LMBRDialect(QWidget* parent)
     : OptionDialog("LMBRDialect", "Dialect", platform::HelpContext::Dialect, parent)
@@ -105,4 +105,4 @@ void LmbbLMBRDialectProcessDialog(documents::DialectOptions& options, QWidget* p
         [&](const LMBRDialect& d) { d.store(options); });
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

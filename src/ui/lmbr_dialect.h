@@ -28,7 +28,7 @@ public:
     void store(documents::DialectOptions& options) const;
 
 private:
-    std::vector<QRadioButton*> m_btnDefault;  // one per dialect, in the order of engine::Dialects()
+    std::vector<QRadioButton*> m_btnDefault; // one per dialect, in the order of engine::Dialects()
     QRadioButton* m_btnDetectAuto = nullptr;
     QRadioButton* m_btnDetectManual = nullptr;
     QLabel* m_lblNotice = nullptr;
@@ -37,4 +37,4 @@ private:
 // Runs the dialog; the options change only on OK. Status is the outcome.
 void LmbbLMBRDialectProcessDialog(documents::DialectOptions& options, QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -23,13 +23,13 @@ namespace lumbra::ui {
 namespace {
 constexpr double MinimumWidthTwips = 3000.0;
 constexpr double MinimumHeightTwips = 2000.0;
-constexpr double ScrollBarGapTwips = 5.0;  // between the horizontal line and the scroll bar
+constexpr double ScrollBarGapTwips = 5.0; // between the horizontal line and the scroll bar
 
 int toPixels(double twips, double twipsPerPixel)
 {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
-}  // namespace
+} // namespace
 
 NavigationControls LMBR::navigationControls() const
 {
@@ -113,7 +113,7 @@ void LMBR::createDisplayControls()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(row);
-    column->addStretch(1);  // the rest is placed by layoutDisplayControls
+    column->addStretch(1); // the rest is placed by layoutDisplayControls
 
     m_navigationRow = row;
     // At least as wide as the navigation row at its narrowest: the procedure list at its least, the captions gone.
@@ -190,4 +190,4 @@ void LMBR::DisableLMBRControls()
     setEnabled(false);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -30,7 +30,7 @@ std::string fitted(std::string text, size_t length)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 LMBRFileExt::LMBRFileExt(QWidget* parent)
     : OptionDialog("LMBRFileExt", "File Extensions", platform::HelpContext::FileExt, parent)
@@ -84,8 +84,7 @@ LMBRFileExt::LMBRFileExt(QWidget* parent)
             onFocusLost(part, [this, kind, k](QWidget* next) {
                 if (next == m_edits[k] || next == m_lists[k])
                     return;
-                onEvent("cboExtension_LostFocus(" + std::to_string(k) + ")",
-                        [this, kind] { addTypedExtension(kind); });
+                onEvent("cboExtension_LostFocus(" + std::to_string(k) + ")", [this, kind] { addTypedExtension(kind); });
             });
         }
     }
@@ -259,4 +258,4 @@ void LmbbLMBRFileExtProcessDialog(std::string& code, std::string& form, std::str
         });
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

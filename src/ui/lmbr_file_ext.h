@@ -46,11 +46,11 @@ private:
     std::array<QLineEdit*, 3> m_edits{};
     std::array<QListWidget*, 3> m_lists{};
     std::array<bool, 3> m_changed{};
-    std::array<int, 3> m_clicked{-1, -1, -1};  // the entry last clicked in each list
+    std::array<int, 3> m_clicked{-1, -1, -1}; // the entry last clicked in each list
     QLabel* m_lblMessage = nullptr;
 };
 
 // Runs the dialog; the three strings change only on OK. Status is the outcome.
 void LmbbLMBRFileExtProcessDialog(std::string& code, std::string& form, std::string& project, QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

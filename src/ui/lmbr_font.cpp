@@ -25,7 +25,7 @@ using documents::Print;
 namespace {
 
 constexpr const char* NotApplicable = "Not applicable";
-bool FontInitialised = false;  // LMBRFont is open
+bool FontInitialised = false; // LMBRFont is open
 
 QListWidget* makeList(QWidget* parent, const char* name)
 {
@@ -38,7 +38,7 @@ QListWidget* makeList(QWidget* parent, const char* name)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 std::string LMBRFont::describe(const documents::ElementAttributes& a)
 {
@@ -206,4 +206,4 @@ void LmbbLMBRFontProcessDialog(documents::ElementTable& elements, QWidget* paren
                                         "LMBRFont: the fonts of the output elements", elements, parent);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -44,4 +44,4 @@ private:
 // LmbbLMBRFontInit and LmbbLMBRFontProcessDialog in one, as for the colours.
 void LmbbLMBRFontProcessDialog(documents::ElementTable& elements, QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

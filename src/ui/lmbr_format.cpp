@@ -50,7 +50,7 @@ std::string trimmed(const QLineEdit* box)
     return box->text().trimmed().toStdString();
 }
 
-}  // namespace
+} // namespace
 
 LMBRFormat::LMBRFormat(QWidget* parent)
     : OptionDialog("LMBRFormat", "Formatting Options", platform::HelpContext::Format, parent)
@@ -95,12 +95,18 @@ LMBRFormat::LMBRFormat(QWidget* parent)
         makeColumn(medium);
         const Column& c = m_columns[medium];
         const std::pair<Row, QWidget*> cells[] = {
-            {AutoIndent, c.chkAutoIndent},           {IndentAmount, c.txtIndentAmount},
-            {Connectors, c.chkConnectors},           {LineNumbers, c.chkLineNumbers},
-            {GenerateIfNeeded, c.chkGenerateIfNeeded}, {DeleteIfFound, c.optDeleteIfFound},
-            {KeepIfFound, c.optKeepIfFound},         {NewPage, c.chkProcPrintNewPage},
-            {NewColumn, c.chkProcPrintNewColumn},    {OrphanAmount, c.txtOrphanAmount},
-            {SeparatorLine, c.chkProcSeparatorLine}, {SeparatorBold, c.chkSeparatorLineBold},
+            {AutoIndent, c.chkAutoIndent},
+            {IndentAmount, c.txtIndentAmount},
+            {Connectors, c.chkConnectors},
+            {LineNumbers, c.chkLineNumbers},
+            {GenerateIfNeeded, c.chkGenerateIfNeeded},
+            {DeleteIfFound, c.optDeleteIfFound},
+            {KeepIfFound, c.optKeepIfFound},
+            {NewPage, c.chkProcPrintNewPage},
+            {NewColumn, c.chkProcPrintNewColumn},
+            {OrphanAmount, c.txtOrphanAmount},
+            {SeparatorLine, c.chkProcSeparatorLine},
+            {SeparatorBold, c.chkSeparatorLineBold},
         };
         for (const auto& [row, widget] : cells)
             grid->addWidget(widget, row, medium, Qt::AlignHCenter);
@@ -134,9 +140,8 @@ LMBRFormat::LMBRFormat(QWidget* parent)
         const Column& c = m_columns[medium];
         for (QWidget* w : std::initializer_list<QWidget*>{
                  c.chkAutoIndent, c.txtIndentAmount, c.chkConnectors, c.chkLineNumbers, c.chkGenerateIfNeeded,
-                 c.optDeleteIfFound,
-                 c.optKeepIfFound, c.chkProcPrintNewPage, c.chkProcPrintNewColumn, c.txtOrphanAmount,
-                 c.chkProcSeparatorLine, c.chkSeparatorLineBold}) {
+                 c.optDeleteIfFound, c.optKeepIfFound, c.chkProcPrintNewPage, c.chkProcPrintNewColumn,
+                 c.txtOrphanAmount, c.chkProcSeparatorLine, c.chkSeparatorLineBold}) {
             if (previous != nullptr)
                 setTabOrder(previous, w);
             previous = w;
@@ -256,7 +261,7 @@ void LMBRFormat::fill(const PerMedium<documents::FormatOptions>& options,
                       const PerMedium<documents::ColumnSettings>& columns, const documents::LayoutOptions& layout)
 {
     m_cboIndentCase->setCurrentIndex(!layout.IndentCase ? 0 : *layout.IndentCase ? 1 : 2);
-    m_cboDirectives->setCurrentIndex(!layout.Directives                                      ? 0
+    m_cboDirectives->setCurrentIndex(!layout.Directives                                     ? 0
                                      : *layout.Directives == engine::DirectiveStyle::Indent ? 1
                                                                                             : 2);
     for (int medium = Display; medium <= Print; ++medium) {
@@ -320,10 +325,10 @@ void LMBRFormat::store(documents::LayoutOptions& layout) const
     const int indentCase = m_cboIndentCase->currentIndex();
     layout.IndentCase = indentCase <= 0 ? std::nullopt : std::optional<bool>(indentCase == 1);
     const int directives = m_cboDirectives->currentIndex();
-    layout.Directives = directives <= 0 ? std::nullopt
-                                        : std::optional<engine::DirectiveStyle>(
-                                              directives == 1 ? engine::DirectiveStyle::Indent
-                                                              : engine::DirectiveStyle::Column0);
+    layout.Directives = directives <= 0
+                            ? std::nullopt
+                            : std::optional<engine::DirectiveStyle>(directives == 1 ? engine::DirectiveStyle::Indent
+                                                                                    : engine::DirectiveStyle::Column0);
 }
 
 std::string LMBRFormat::amountMessage(Amount kind, const std::string& text)
@@ -400,4 +405,4 @@ void LmbbLMBRFormatProcessDialog(PerMedium<documents::FormatOptions>& options,
         });
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -82,4 +82,4 @@ void LmbbLMBRFormatProcessDialog(PerMedium<documents::FormatOptions>& options,
                                  const PerMedium<documents::ColumnSettings>& columns, QWidget* parent,
                                  documents::LayoutOptions* layout = nullptr);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

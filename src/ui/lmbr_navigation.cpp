@@ -32,7 +32,7 @@ namespace lumbra::ui {
 
 namespace {
 constexpr const char* Tag = "LMBR";
-constexpr int WheelNotch = 120;  // eighths of a degree
+constexpr int WheelNotch = 120; // eighths of a degree
 constexpr int ResizeRetryMs = 20;
 
 // Local files only: what the Open dialog could have chosen.
@@ -48,7 +48,7 @@ std::vector<std::string> droppedFiles(const QMimeData* data)
     }
     return names;
 }
-}  // namespace
+} // namespace
 
 // ---- DisplayPicture ----
 
@@ -81,7 +81,7 @@ void DisplayPicture::wheelEvent(QWheelEvent* event)
     const int notches = m_wheelRemainder / WheelNotch;
     m_wheelRemainder %= WheelNotch;
     if (notches != 0 && onWheel)
-        onWheel(-notches);  // turning away from the user goes towards the start
+        onWheel(-notches); // turning away from the user goes towards the start
     event->accept();
 }
 
@@ -377,4 +377,4 @@ void LMBRDisplay::setSeparatorVisible(bool visible)
         separator->setVisible(visible);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

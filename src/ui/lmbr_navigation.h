@@ -25,7 +25,7 @@ class AppHost;
 namespace lumbra::platform::qt {
 class DisplaySurface;
 class QtFileDialogService;
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt
 
 namespace lumbra::ui {
 
@@ -40,8 +40,8 @@ public:
     void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
 
-    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> onKey;  // true: handled
-    std::function<void(int notches)> onWheel;                             // positive: towards the end
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> onKey; // true: handled
+    std::function<void(int notches)> onWheel;                            // positive: towards the end
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +50,7 @@ protected:
 
 private:
     QImage m_image;
-    int m_wheelRemainder = 0;  // eighths of a degree not yet a whole notch
+    int m_wheelRemainder = 0; // eighths of a degree not yet a whole notch
 };
 
 class LMBRDisplay : public QObject, public documents::FileMenuView {
@@ -97,8 +97,8 @@ private:
     bool m_scrollChangeActive = false;
     bool m_wasMinimised = false;
     bool m_installedFileDialog = false;
-    std::vector<QAction*> m_fileItems;         // File-menu items 1 and up
-    std::vector<std::string> m_fileItemTexts;  // their texts as the file set wrote them
+    std::vector<QAction*> m_fileItems;        // File-menu items 1 and up
+    std::vector<std::string> m_fileItemTexts; // their texts as the file set wrote them
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -39,7 +39,8 @@ void LumbraApp::connectOptionCommands()
     window.setCommand("mnuOptDialect", [this] { LmbbSpecifyDialect(); });
     window.setCommand("mnuOptFileExt", [this] { LmbbSpecifyFileExtensions(); });
     for (const support::CodePageInfo& page : support::KnownCodePages())
-        window.setCommand(LMBR::codePageItemName(page.number), [this, number = page.number] { chooseCodePage(number); });
+        window.setCommand(LMBR::codePageItemName(page.number),
+                          [this, number = page.number] { chooseCodePage(number); });
 }
 
 void LumbraApp::chooseCodePage(int codePage)
@@ -70,7 +71,7 @@ void LumbraApp::LmbbSpecifyFormatOptions()
         return;
     Status = 0;
     settings.FormatOptions = options;
-    settings.Layout = layout;  // taken with the next file read
+    settings.Layout = layout; // taken with the next file read
     documents::writeFormatSettings();
     redrawShownFile();
 }
@@ -200,4 +201,4 @@ void LumbraApp::LmbbSpecifyFileExtensions()
     documents::writeFileExtSettings();
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

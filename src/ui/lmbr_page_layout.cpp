@@ -26,7 +26,7 @@ namespace {
 
 constexpr float TwipsPerInch = 1440.0F;
 constexpr float TwipsPerCentimetre = 567.0F;
-constexpr float LongestLength = 32765.0F;  // twips: every length box
+constexpr float LongestLength = 32765.0F; // twips: every length box
 constexpr const char* MarginTags[4] = {"LEFT", "RIGHT", "BOTTOM", "TOP"};
 constexpr const char* NumberOfTag = "NUMBEROF";
 
@@ -47,7 +47,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
     return box;
 }
 
-}  // namespace
+} // namespace
 
 LMBRPageLayout::LMBRPageLayout(QWidget* parent)
     : OptionDialog("LMBRPageLayout", "Page Layout", platform::HelpContext::PageLayout, parent)
@@ -479,4 +479,4 @@ void LmbbLMBRPageLayoutProcessDialog(documents::HeadingOptions& headings, docume
         [&](const LMBRPageLayout& d) { d.store(headings, margins, columns); });
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -75,7 +75,7 @@ private:
     QGroupBox* m_fraMargins = nullptr;
     QGroupBox* m_fraColumns = nullptr;
     QLabel* m_lblPrinter = nullptr;
-    QLabel* m_lblPaper = nullptr;  // the current printer's paper and orientation
+    QLabel* m_lblPaper = nullptr; // the current printer's paper and orientation
     QLabel* m_lblMsg = nullptr;
 
     // What each length box was last given by the dialog: its text and the twips behind it.
@@ -84,14 +84,14 @@ private:
         float twips = 0;
     };
     std::map<const QLineEdit*, Shown> m_shown;
-    documents::ColumnSettings m_columns;  // the working copy
+    documents::ColumnSettings m_columns; // the working copy
     output::PageArea m_paper;
     float m_unit = 1440.0F;
     std::array<bool, 4> m_marginChanged{};
     bool m_numberChanged = false;
     bool m_spacingChanged = false;
     bool m_widthChanged = false;
-    bool m_updating = false;  // the dialog rewrites the spacing and width boxes itself
+    bool m_updating = false; // the dialog rewrites the spacing and width boxes itself
 };
 
 // Runs the dialog; the three records change only on OK. Status is
@@ -100,4 +100,4 @@ void LmbbLMBRPageLayoutProcessDialog(documents::HeadingOptions& headings, docume
                                      documents::ColumnSettings& columns, const output::PageArea& paper, bool isMetric,
                                      QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

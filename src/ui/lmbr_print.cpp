@@ -10,8 +10,8 @@
 #include "ui/lmbr_views.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +32,7 @@ namespace {
 constexpr const char* Tag = "LMBRPrint";
 constexpr const char* ProjectSelected = "Project-file selected.";
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(name);
     return widget;
@@ -46,7 +45,7 @@ QLabel* plainLabel(QWidget* parent, const char* name)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
 {
@@ -80,7 +79,6 @@ LMBRPrint::LMBRPrint(QWidget* parent) : QDialog(parent)
     m_lblReading = plainLabel(this, "lblReading");
     m_reading = std::make_unique<LabelRecordView>(m_lblReading);
 
-
     auto* fields = new QVBoxLayout;
     fields->addWidget(m_lblPrinter);
     fields->addWidget(range);
@@ -108,8 +106,8 @@ void LMBRPrint::showSelectionText()
 {
     const int procs = static_cast<int>(Reading().vLmbProc.size());
     const bool some = m_count != 0 && m_count != procs;
-    m_lblProcs->setText(QString::fromStdString(some ? support::n(m_count) + " Procs selected."
-                                                    : std::string("Entire file selected.")));
+    m_lblProcs->setText(
+        QString::fromStdString(some ? support::n(m_count) + " Procs selected." : std::string("Entire file selected.")));
 }
 
 bool LMBRPrint::isProjectJob() const
@@ -219,4 +217,4 @@ void LmbbLMBRPrintSelectProc(LMBRPrint& dialog)
     dialog.showSelectionText();
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -85,4 +85,4 @@ void LmbbLMBRPrintProcessDialog(bool& AllFiles, bool& ProcSelected, bool& ProcCo
 // in an opening, then lets the user choose in LMBRSelectProc.
 void LmbbLMBRPrintSelectProc(LMBRPrint& dialog);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace lumbra::ui {
@@ -26,7 +26,7 @@ QString shown(const std::string& text)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 LMBRPrintStatus::LMBRPrintStatus() : QDialog(nullptr)
 {
@@ -119,7 +119,8 @@ void LMBRPrintStatus::showOutcome(const print::PrintOutcome& outcome)
         // As tall as its entries, up to eight; more scroll.
         const int rows = std::min(static_cast<int>(outcome.items.size()), 8);
         const int scrollBar = m_lstWritten->horizontalScrollBar()->sizeHint().height();
-        m_lstWritten->setFixedHeight(m_lstWritten->sizeHintForRow(0) * rows + 2 * m_lstWritten->frameWidth() + scrollBar);
+        m_lstWritten->setFixedHeight(m_lstWritten->sizeHintForRow(0) * rows + 2 * m_lstWritten->frameWidth() +
+                                     scrollBar);
     }
     m_cmdCancel->setVisible(m_queued);
     m_cmdClose->show();
@@ -160,4 +161,4 @@ void LMBRPrintStatus::cmdCancel_Click()
     documents::Reading().CancelRequest = true;
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

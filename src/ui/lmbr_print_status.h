@@ -47,9 +47,9 @@ private:
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdClose = nullptr;
     std::function<std::string()> m_cancelJobs;
-    bool m_finished = false;  // the print is over
-    bool m_queued = false;    // its jobs may still be cancelled
+    bool m_finished = false; // the print is over
+    bool m_queued = false;   // its jobs may still be cancelled
     bool m_placed = false;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -25,8 +25,8 @@ namespace lumbra::ui {
 namespace {
 
 constexpr const char* Tag = "LMBRProject";
-constexpr int FileIndexRole = Qt::UserRole;     // the item's index in yFile
-constexpr int FileNameRole = Qt::UserRole + 1;  // the name yFile held at that index
+constexpr int FileIndexRole = Qt::UserRole;    // the item's index in yFile
+constexpr int FileNameRole = Qt::UserRole + 1; // the name yFile held at that index
 
 double twipsPerPixel(const QWidget& widget)
 {
@@ -60,7 +60,7 @@ QPushButton* newButton(QWidget* parent, const char* name, const char* caption)
     return button;
 }
 
-}  // namespace
+} // namespace
 
 LMBRProject::LMBRProject(documents::AppHost& host, QWidget* mainWindow)
     : QDialog(mainWindow), m_host(host), m_mainWindow(mainWindow)
@@ -230,4 +230,4 @@ void zbSetHorizontalExtent(int16_t HowMuch, QListWidget& ListBox)
     ListBox.item(0)->setSizeHint(QSize(width, ListBox.sizeHintForRow(0)));
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -42,7 +42,7 @@ public:
 
 private:
     void cmdOK_Click();
-    void showItem(const QListWidgetItem* item);  // a code or form file item: its file is shown
+    void showItem(const QListWidgetItem* item); // a code or form file item: its file is shown
     void cmdHide_Click();
     void cmdHelp_Click();
     void backToMainWindow();
@@ -61,4 +61,4 @@ private:
 // a negative width is an invalid argument.
 void zbSetHorizontalExtent(int16_t HowMuch, QListWidget& ListBox);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

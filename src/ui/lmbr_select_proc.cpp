@@ -19,7 +19,7 @@ namespace {
 constexpr const char* Tag = "LMBRSelectProc";
 constexpr int ProcIndexRole = Qt::UserRole;
 
-}  // namespace
+} // namespace
 
 LMBRSelectProc::LMBRSelectProc(QWidget* parent) : QDialog(parent)
 {
@@ -88,4 +88,4 @@ void LmbbLMBRSelectProcProcessDialog(std::vector<bool>& Selected, QWidget* paren
     }
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

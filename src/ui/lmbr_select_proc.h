@@ -33,4 +33,4 @@ private:
 // Selected holds the list's selection. Status is StatusDialogOK or StatusDialogCancel.
 void LmbbLMBRSelectProcProcessDialog(std::vector<bool>& Selected, QWidget* parent = nullptr);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -71,4 +71,4 @@ void LmbbLMBRViewProcessDialog(documents::PerMedium<documents::ViewOptions>& opt
         [&](const LMBRView& d) { d.store(options); });
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -30,4 +30,4 @@ private:
 // StatusDialogOK or StatusDialogCancel afterwards.
 void LmbbLMBRViewProcessDialog(documents::PerMedium<documents::ViewOptions>& options, QWidget* parent);
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -114,4 +114,4 @@ void DisplayScrollBar::setValue(int16_t value)
     m_bar->setValue(value);
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

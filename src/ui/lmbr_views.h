@@ -54,4 +54,4 @@ private:
     QScrollBar* m_bar;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

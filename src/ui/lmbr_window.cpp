@@ -17,7 +17,7 @@ namespace lumbra::ui {
 
 namespace {
 constexpr const char* Tag = "LMBR";
-}  // namespace
+} // namespace
 
 LMBR::LMBR(QWidget* parent) : QMainWindow(parent)
 {
@@ -57,7 +57,7 @@ QAction* LMBR::addItem(QMenu* menu, const char* name, const char* caption, bool 
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(checkable);
-    item->setEnabled(false);  // until setCommand gives it a handler
+    item->setEnabled(false); // until setCommand gives it a handler
     m_actions[name] = item;
     return item;
 }
@@ -141,9 +141,8 @@ void LMBR::setCommand(const std::string& name, std::function<void()> handler)
     m_available.insert(name);
     item->disconnect(this);
     const std::string event = name + "_Click";
-    connect(item, &QAction::triggered, this, [event, handler = std::move(handler)] {
-        handleEvent(Tag, event, handler);
-    });
+    connect(item, &QAction::triggered, this,
+            [event, handler = std::move(handler)] { handleEvent(Tag, event, handler); });
     item->setEnabled(true);
     if (name == "mnuFilPageLayout")
         updatePageLayoutState();
@@ -154,12 +153,10 @@ void LMBR::setCommand(const std::string& name, std::function<void()> handler)
 void LMBR::createDebugCommands()
 {
     // A checkable item has toggled its own check mark before the handler runs.
-    setCommand("mnuDebDisableErrorTraps", [this] {
-        documents::LmbbDisableEnableErrorTraps(action("mnuDebDisableErrorTraps")->isChecked());
-    });
-    setCommand("mnuDebEnableFixUpTraps", [this] {
-        documents::LmbbDisableEnableFixUpTraps(action("mnuDebEnableFixUpTraps")->isChecked());
-    });
+    setCommand("mnuDebDisableErrorTraps",
+               [this] { documents::LmbbDisableEnableErrorTraps(action("mnuDebDisableErrorTraps")->isChecked()); });
+    setCommand("mnuDebEnableFixUpTraps",
+               [this] { documents::LmbbDisableEnableFixUpTraps(action("mnuDebEnableFixUpTraps")->isChecked()); });
     setCommand("mnuDebLogOpen", [this] { openLogFile(); });
     setCommand("mnuDebLogClose", [this] { closeLogFile(); });
     const std::pair<const char*, documents::TraceCategory> categories[] = {
@@ -302,4 +299,4 @@ double LMBR::twipsPerPixelY() const
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -35,16 +35,16 @@ struct StartupFacts {
     bool logDebug = false;
     bool logTraceApp = false;
     bool logTracePackage = false;
-    bool vbLevel4 = false;        // [Special] VBLevel is "4"
-    bool printerDefined = false;  // a default printer name is known
+    bool vbLevel4 = false;       // [Special] VBLevel is "4"
+    bool printerDefined = false; // a default printer name is known
     bool helpFileFound = false;
-    int codePage = 1252;          // [Display] CodePage
+    int codePage = 1252; // [Display] CodePage
 };
 
 // The state the enabling rules read.
 struct ControlFacts {
-    int currentFile = 0;     // 0: no file shown
-    int fileCount = 0;       // upper bound of the file set
+    int currentFile = 0; // 0: no file shown
+    int fileCount = 0;   // upper bound of the file set
     bool projectOpen = false;
     bool printerAvailable = false;
     int procedureCount = 0;  // entries of the procedure list
@@ -54,13 +54,13 @@ struct ControlFacts {
 // The navigation row's controls that the program drives; the window makes them
 // with itself and they live as long as it.
 struct NavigationControls {
-    QPushButton* filePrevious = nullptr;  // cmdFilePrev
-    QPushButton* fileNext = nullptr;      // cmdFileNext
-    QPushButton* procPrevious = nullptr;  // cmdProcPrev
-    QPushButton* procNext = nullptr;      // cmdProcNext
-    QComboBox* procList = nullptr;        // cboProc
-    QLabel* record = nullptr;             // lblRecord
-    QScrollBar* scrollBar = nullptr;      // vsbDisplay
+    QPushButton* filePrevious = nullptr; // cmdFilePrev
+    QPushButton* fileNext = nullptr;     // cmdFileNext
+    QPushButton* procPrevious = nullptr; // cmdProcPrev
+    QPushButton* procNext = nullptr;     // cmdProcNext
+    QComboBox* procList = nullptr;       // cboProc
+    QLabel* record = nullptr;            // lblRecord
+    QScrollBar* scrollBar = nullptr;     // vsbDisplay
 };
 
 class LMBR : public QMainWindow {
@@ -124,7 +124,7 @@ private:
     bool m_printerDefined = false;
     bool m_helpFileFound = false;
     DebugSequence m_debugSequence;
-    const QEvent* m_keyFromDisplay = nullptr;  // the display's last key, on its way to the window
+    const QEvent* m_keyFromDisplay = nullptr; // the display's last key, on its way to the window
 
     // The navigation row and the display area (filled by the display code).
     QWidget* m_central = nullptr;
@@ -145,4 +145,4 @@ private:
     QScrollBar* m_vsbDisplay = nullptr;
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

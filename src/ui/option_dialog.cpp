@@ -46,7 +46,7 @@ private:
     std::function<void(QFocusEvent*)> m_out;
 };
 
-}  // namespace
+} // namespace
 
 OptionDialog::OptionDialog(const char* tag, const char* caption, uint32_t helpContext, QWidget* parent)
     : QDialog(parent), m_tag(tag), m_helpContext(helpContext)
@@ -214,4 +214,4 @@ std::string printerCaption()
     return settings.PrinterAvailable ? "Printer: " + settings.PrinterName : "Printer: None selected";
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -142,4 +142,4 @@ std::string indexedName(const char* name, int index);
 // "Printer: " and the printer's name, or "Printer: None selected".
 std::string printerCaption();
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

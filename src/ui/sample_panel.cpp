@@ -11,14 +11,14 @@ namespace lumbra::ui {
 
 namespace {
 
-constexpr QSize SampleSize(190, 26);  // logical pixels
+constexpr QSize SampleSize(190, 26); // logical pixels
 
 size_t boxIndex(int medium, int element)
 {
     return static_cast<size_t>((medium - 1) * documents::ElementCount + element - 1);
 }
 
-}  // namespace
+} // namespace
 
 SamplePanel::SamplePanel(QWidget* parent) : QWidget(parent)
 {
@@ -63,4 +63,4 @@ QImage SamplePanel::sample(int medium, int element) const
     return box->pixmap().toImage();
 }
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -31,4 +31,4 @@ private:
     std::array<QLabel*, 12> m_boxes{};
 };
 
-}  // namespace lumbra::ui
+} // namespace lumbra::ui

@@ -23,8 +23,8 @@ namespace {
 using testing::LastJobNumber;
 using testing::ReadFile;
 using testing::RunWithCups;
-using testing::WriteSmallPdf;
 using testing::WaitForJobEnd;
+using testing::WriteSmallPdf;
 
 class CupsClient : public ::testing::Test {
 protected:
@@ -59,7 +59,8 @@ TEST_F(CupsClient, ListsEveryQueueWithItsStateAndTheDefault)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto found = std::find_if(queues.begin(), queues.end(), [&](const QueueInfo& q) { return q.name == row.name; });
+        const auto found =
+            std::find_if(queues.begin(), queues.end(), [&](const QueueInfo& q) { return q.name == row.name; });
         ASSERT_NE(found, queues.end());
         EXPECT_EQ(found->state, row.state) << queueStateText(found->state);
         EXPECT_EQ(found->isDefault, row.isDefault);
@@ -84,7 +85,8 @@ TEST_F(CupsClient, TheQueuesPaperIsItsMediaDefault)
     EXPECT_NEAR(a4.defaultMedia.height, 841.9, 0.5);
     // The list offers the other sizes of the queue, each once, with a name to show.
     const auto has = [&](const char* name) {
-        return std::count_if(letter.media.begin(), letter.media.end(), [&](const QueueMedia& m) { return m.name == name; });
+        return std::count_if(letter.media.begin(), letter.media.end(),
+                             [&](const QueueMedia& m) { return m.name == name; });
     };
     EXPECT_EQ(has("na_letter_8.5x11in"), 1);
     EXPECT_EQ(has("iso_a4_210x297mm"), 1);
@@ -155,5 +157,5 @@ TEST_F(CupsClient, AFileThatCannotBeReadIsNotSubmitted)
     EXPECT_EQ(LastJobNumber(), before);
 }
 
-}  // namespace
-}  // namespace lumbra::print
+} // namespace
+} // namespace lumbra::print

@@ -1,9 +1,9 @@
 // The system printer's surface: documents drawn into a private folder, sent as
 // jobs when they end whole, never sent when aborted; a print's jobs cancelled;
 // the private folder gone when the process is ended by a signal.
+#include "doubles/recording_surface.h"
 #include "print/cups_printer_surface.h"
 #include "private_cups.h"
-#include "doubles/recording_surface.h"
 #include "support/status.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,8 @@ TEST(CupsPrinterSurface, AnEndedDocumentIsSentAndItsFileRemoved)
 {
     std::string folder;
     auto surface = surfaceFor("CupsPDF", &folder);
-    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
     drawDocument(*surface, "LEDGER.BAS");
     surface->endDocument();
     ASSERT_EQ(surface->jobs().size(), 1U);
@@ -191,5 +192,5 @@ TEST(CupsPrinterSurface, TheTemporaryFileGoesWhenTheProcessEndsUnfinished)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::print
+} // namespace
+} // namespace lumbra::print

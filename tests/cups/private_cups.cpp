@@ -4,16 +4,16 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace lumbra::testing {
 
@@ -34,7 +34,7 @@ std::string quoted(const std::string& text)
     return result + "'";
 }
 
-}  // namespace
+} // namespace
 
 std::string WriteSmallPdf(const std::string& path)
 {
@@ -42,7 +42,8 @@ std::string WriteSmallPdf(const std::string& path)
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R "
+        ">>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
@@ -76,7 +77,8 @@ print::JobState WaitForJobEnd(const std::string& queue, int job)
     print::JobState state = print::JobState::Unknown;
     for (int i = 0; i < 100; ++i) {
         state = print::cupsJobState(queue, job);
-        if (state == print::JobState::Completed || state == print::JobState::Cancelled || state == print::JobState::Aborted)
+        if (state == print::JobState::Completed || state == print::JobState::Cancelled ||
+            state == print::JobState::Aborted)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -122,7 +124,7 @@ std::string SpooledDocument(int job)
     return g_root + name;
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing
 
 // Without root (the set-up writes into /etc/cups and runs cupsd as lp) or
 // without the tools the program reports a skip, never a pass.
@@ -144,11 +146,11 @@ int main(int argc, char** argv)
     char folder[] = "/tmp/lumbra-cups-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return 1;
-    chmod(folder, 0711);  // the server's filters run as lp and read the spool below it
+    chmod(folder, 0711); // the server's filters run as lp and read the spool below it
     lumbra::testing::g_root = std::string(folder) + "/root";
     const std::string root = lumbra::testing::quoted(lumbra::testing::g_root);
-    if (std::system(("bash " + lumbra::testing::quoted(tools + "/cups-test-setup.sh") + " " + root + " >" +
-                     folder + "/setup.log 2>&1")
+    if (std::system(("bash " + lumbra::testing::quoted(tools + "/cups-test-setup.sh") + " " + root + " >" + folder +
+                     "/setup.log 2>&1")
                         .c_str()) != 0) {
         std::cout << "the private CUPS did not start; see " << folder << "/setup.log\n";
         return 1;

@@ -31,4 +31,4 @@ std::string ReadFile(const std::string& path);
 // seconds; the state it was last seen in.
 print::JobState WaitForJobEnd(const std::string& queue, int job);
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

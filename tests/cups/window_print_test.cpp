@@ -26,7 +26,10 @@ protected:
             return "Stopped";
         return name.find("Rejecting") != std::string::npos ? "Rejecting" : "CupsPDF";
     }
-    void clickCancel() const { QTest::mouseClick(statusWindow()->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }
+    void clickCancel() const
+    {
+        QTest::mouseClick(statusWindow()->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    }
 };
 
 TEST_F(QueueWindowTest, CancelWhileDrawingSendsNothing)
@@ -35,7 +38,8 @@ TEST_F(QueueWindowTest, CancelWhileDrawingSendsNothing)
     for (int print = 1; print <= 2; ++print) {
         SCOPED_TRACE(print);
         const int before = testing::LastJobNumber();
-        printWith([](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); });
+        printWith(
+            [](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); });
         EXPECT_EQ(label(), "Printing cancelled: nothing was sent.");
         EXPECT_EQ(testing::LastJobNumber(), before);
     }
@@ -72,5 +76,5 @@ TEST_F(QueueWindowTest, ARejectingQueueIsReportedInAMessageBox)
     EXPECT_FALSE(statusWindow()->isVisible()) << "nothing was sent or written";
 }
 
-}  // namespace
-}  // namespace lumbra
+} // namespace
+} // namespace lumbra

@@ -23,7 +23,7 @@ protected:
 
 struct ReportEnded {};
 
-}  // namespace
+} // namespace
 
 TEST_F(ErrorReportTest, ApplicationErrorWithoutFileOrCallList)
 {

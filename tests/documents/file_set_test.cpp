@@ -54,7 +54,7 @@ protected:
     FileMenuDouble menu;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FileSetTest, TheOpenDialogOffersTheExtensionsOfTheSettings)
 {
@@ -154,17 +154,17 @@ TEST_F(FileSetTest, AnOpenProjectIsClosedOnlyByTheFilesChosenToReplaceIt)
 {
     const std::string p = project("P.MAK");
     openFiles({p});
-    documents::FileSet().yFile.push_back(source("M1.BAS"));  // as reading the project adds them
+    documents::FileSet().yFile.push_back(source("M1.BAS")); // as reading the project adds them
     int projectWindowClosed = 0;
     documents::FileSet().CloseProjectWindow = [&projectWindowClosed] { ++projectWindowClosed; };
 
-    openFiles({});  // Cancel
+    openFiles({}); // Cancel
     EXPECT_TRUE(documents::FileSet().ProjectOpen) << "Cancel leaves the project open";
     EXPECT_EQ(set().size(), 2U);
     EXPECT_EQ(projectWindowClosed, 0);
 
     const std::string binary = writeSource("BIN.BAS", std::string("\x01\x02\0\xff\xfe", 5));
-    openFiles({binary});  // refused by validation: nothing replaces the project
+    openFiles({binary}); // refused by validation: nothing replaces the project
     EXPECT_TRUE(documents::FileSet().ProjectOpen);
     EXPECT_EQ(set().size(), 2U);
 
@@ -270,7 +270,7 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
 {
     const std::string p = project("P.MAK");
     openFiles({p});
-    documents::FileSet().yFile.push_back(source("M1.BAS"));  // as reading the project adds them
+    documents::FileSet().yFile.push_back(source("M1.BAS")); // as reading the project adds them
     documents::FileSet().yFile.push_back(source("M2.BAS"));
     bool projectWindowClosed = false;
     documents::FileSet().CloseProjectWindow = [&projectWindowClosed] { projectWindowClosed = true; };
@@ -289,4 +289,4 @@ TEST_F(FileSetTest, CloseOnTheProjectFileClosesAllAndOnAMemberOnlyThatFile)
     EXPECT_TRUE(projectWindowClosed);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -42,7 +42,7 @@ const char* const ThreeProcs = "Sub A ()\r\nX = 1\r\nEnd Sub\r\n"
                                "Sub B ()\r\nX = 2\r\nEnd Sub\r\n"
                                "Sub C ()\r\nX = 3\r\nEnd Sub\r\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(ProcNavigationTest, ChoosingMoreReadsOnToTheNextProcedureAndShowsIt)
 {
@@ -59,9 +59,9 @@ TEST_F(ProcNavigationTest, ChoosingMoreReadsOnToTheNextProcedureAndShowsIt)
 TEST_F(ProcNavigationTest, ChoosingMoreWhenNoProcedureFollowsSelectsTheLastEntry)
 {
     show("Sub A ()\r\nEnd Sub\r\nSub B ()\r\nEnd Sub\r\n' the end\r\nDim Z\r\n");
-    choose(1);  // B is found
+    choose(1); // B is found
     ASSERT_EQ(selected(), "B");
-    choose(2);  // nothing after B
+    choose(2); // nothing after B
     EXPECT_EQ(list.items, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(selected(), "B");
     EXPECT_FALSE(App().InputFile);
@@ -76,7 +76,7 @@ TEST_F(ProcNavigationTest, NextWalksTheProceduresAndStaysOnTheLastOne)
     documents::cmdProcNext_Click();
     EXPECT_EQ(selected(), "C");
     EXPECT_EQ(Reading().TopRecord, 7);
-    documents::cmdProcNext_Click();  // reads to the end: the list is complete
+    documents::cmdProcNext_Click(); // reads to the end: the list is complete
     documents::cmdProcNext_Click();
     EXPECT_EQ(selected(), "C") << "next on the last procedure keeps the selection";
     EXPECT_EQ(list.items, (std::vector<std::string>{"A", "B", "C"}));
@@ -89,11 +89,11 @@ TEST_F(ProcNavigationTest, PreviousFromInsideAProcedureGoesToTheOneBeforeIt)
     documents::cmdProcNext_Click();
     documents::cmdProcNext_Click();
     ASSERT_EQ(Reading().TopRecord, 7);
-    Reading().TopRecord = 8;  // scrolled into C
+    Reading().TopRecord = 8; // scrolled into C
     documents::cmdProcPrev_Click();
     EXPECT_EQ(selected(), "B");
     EXPECT_EQ(Reading().TopRecord, 4);
-    Reading().TopRecord = 2;  // inside the first procedure: its own start
+    Reading().TopRecord = 2; // inside the first procedure: its own start
     documents::cmdProcPrev_Click();
     EXPECT_EQ(selected(), "A");
     EXPECT_EQ(Reading().TopRecord, 1);
@@ -124,4 +124,4 @@ TEST_F(ProcNavigationTest, AMoreItemThatCannotStandForProceduresIsAProgramError)
         << sink.shown[0].text;
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using documents::ProjectList;
 
-using Items = std::vector<std::pair<std::string, int16_t>>;  // text and yFile index
+using Items = std::vector<std::pair<std::string, int16_t>>; // text and yFile index
 
 // The project window as the reading fills it; every character is 100 twips wide.
 class ProjectWindowDouble : public documents::ProjectWindowView {
@@ -141,8 +141,7 @@ protected:
     int windowClosed = 0;
 };
 
-
-}  // namespace
+} // namespace
 
 TEST_F(ProjectFileTest, AVisualBasic3ProjectFindsItsMembersBesideItWhateverTheCurrentFolder)
 {
@@ -205,8 +204,8 @@ TEST_F(ProjectFileTest, AVisualBasic4ProjectNamesItsMembersByKeyAndAMissingOneIs
     EXPECT_EQ(misc[4].first, "Name=\"Proj4\"");
 
     ASSERT_EQ(sink.shown.size(), 2U);
-    EXPECT_EQ(sink.shown[0].text, "The following error occurred processing " + (folder / "GONE.FRM").string() +
-                                      ".\r\n\r\nFile not found");
+    EXPECT_EQ(sink.shown[0].text,
+              "The following error occurred processing " + (folder / "GONE.FRM").string() + ".\r\n\r\nFile not found");
     EXPECT_EQ(sink.shown[1].text.rfind(" 1 Code/Form Files in the Project File", 0), 0U) << sink.shown[1].text;
 }
 
@@ -217,11 +216,10 @@ TEST_F(ProjectFileTest, TwoBinaryFormsGiveOneCountedMessageAndAreListedUnderMisc
     const fs::path folder = fixture("binary");
     EXPECT_EQ(set(), (std::vector<std::string>{project.string(), (folder / "GOOD.BAS").string()}));
     EXPECT_EQ(window.items(ProjectList::MiscOther), (Items{{"BIN1.FRM", 0}, {"BIN2.FRM", 0}}));
-    const std::string summary =
-        " 2 Code/Form Files in the Project File are binary or couldn't be opened. "
-        "They will be listed under Misc / Other.\r\n\r\n"
-        "If the files are binary and you want to be able to display or print them, "
-        "then within Visual Basic choose File / Save As ... and check the Save As Text box.";
+    const std::string summary = " 2 Code/Form Files in the Project File are binary or couldn't be opened. "
+                                "They will be listed under Misc / Other.\r\n\r\n"
+                                "If the files are binary and you want to be able to display or print them, "
+                                "then within Visual Basic choose File / Save As ... and check the Save As Text box.";
     const std::string binary = "\r\nis not a Visual Basic source-file and cannot be processed.";
     EXPECT_EQ(texts(), (std::vector<std::string>{(folder / "BIN1.FRM").string() + binary,
                                                  (folder / "BIN2.FRM").string() + binary, summary}))
@@ -384,4 +382,4 @@ TEST_F(ProjectFileTest, AVisualBasic6ProjectAndItsGroupTakeEveryMemberKind)
     EXPECT_TRUE(documents::Project().LaterLanguage);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

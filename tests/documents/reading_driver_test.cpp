@@ -105,7 +105,7 @@ TEST_P(ProcedureIndex, EntriesAndListItems)
 INSTANTIATE_TEST_SUITE_P(Cases, ProcedureIndex, ::testing::ValuesIn(IndexCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace
 
 TEST_F(ReadingTest, AHeadWithoutItsNameTokenAtTheEndMakesNoEntry)
 {
@@ -154,7 +154,7 @@ TEST_F(ReadingTest, TheCaseAndDirectiveSettingsReachTheReading)
         std::vector<int> levels;
     };
     const Row rows[] = {
-        {std::nullopt, std::nullopt, {0, 0, 1, 2, 1, 0}},  // dialect 3: off
+        {std::nullopt, std::nullopt, {0, 0, 1, 2, 1, 0}}, // dialect 3: off
         {true, std::nullopt, {0, 1, 2, 3, 2, 0}},
         {true, engine::DirectiveStyle::Column0, {0, 1, 0, 2, 0, 0}},
     };
@@ -335,4 +335,4 @@ TEST_F(TwoReadings, OnTheCorpus)
     EXPECT_GT(files, 0);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

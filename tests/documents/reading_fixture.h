@@ -75,4 +75,4 @@ protected:
     MessageSink sink;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

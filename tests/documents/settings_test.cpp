@@ -1,9 +1,9 @@
+#include "documents/settings.h"
+#include "documents/settings_values.h"
 #include "doubles/locale_scope.h"
 #include "doubles/message_sink.h"
 #include "doubles/profile_double.h"
 #include "doubles/unprivileged.h"
-#include "documents/settings.h"
-#include "documents/settings_values.h"
 #include "platform/printer.h"
 #include "support/global.h"
 #include "support/inifile.h"
@@ -101,14 +101,14 @@ protected:
     MessageSink messages;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsTest, FirstRunWritesEverySettingAndSecondRunReadsItBack)
 {
     runProgram();
     const std::string first = temp.read("LMBR.INI");
-    EXPECT_EQ(sectionsOf(first), (std::vector<std::string>{"Display", "Dialect", "Files", "Format", "View",
-                                                           "Print.Laser 1", "General"}));
+    EXPECT_EQ(sectionsOf(first),
+              (std::vector<std::string>{"Display", "Dialect", "Files", "Format", "View", "Print.Laser 1", "General"}));
     for (std::size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1))
         ASSERT_EQ(first[at - 1], '\r') << "every line ends with CR LF";
     EXPECT_EQ(stored("Format", "ProcSkip.Display"), "N");
@@ -160,8 +160,8 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
     const Case cases[] = {
         {"NumberWithLetters", "Format", "IndentAmount.Print", "6abc",
          [&] { return number(s.FormatOptions[Print].IndentAmount); }, "6"},
-        {"NumberWithoutDigits", "Format", "Orphan.Display", "x", [&] { return number(s.FormatOptions[Display].Orphan); },
-         "0"},
+        {"NumberWithoutDigits", "Format", "Orphan.Display", "x",
+         [&] { return number(s.FormatOptions[Display].Orphan); }, "0"},
         {"EmptyYesNoIsTrue", "Format", "SeparatorBold.Display", "",
          [&] { return flag(s.FormatOptions[Display].SeparatorBold); }, "on"},
         {"LineNumbersOn", "Format", "LineNumbers.Print", "Yes",
@@ -200,7 +200,9 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
         {"IndentCaseYes", "Format", "IndentCase", "Yes",
          [&] { return s.Layout.IndentCase ? flag(*s.Layout.IndentCase) : "unset"; }, "on"},
         {"DirectivesColumn0", "Format", "Directives", "column0",
-         [&] { return std::string(s.Layout.Directives == lumbra::engine::DirectiveStyle::Column0 ? "column0" : "other"); },
+         [&] {
+             return std::string(s.Layout.Directives == lumbra::engine::DirectiveStyle::Column0 ? "column0" : "other");
+         },
          "column0"},
         {"ExtensionsPacked", "Files", "BasicExt", "bas vb txt", [&] { return s.FileExtCode; }, "BASVB TXT"},
         {"ViewFormDefOff", "View", "FormDef.Print", "No", [&] { return flag(s.ViewOptions[Print].FormDef); }, "off"},
@@ -227,14 +229,13 @@ TEST_F(SettingsTest, HandEditedValuesReadAsTheirForms)
              return flag(a.FontBold) + flag(a.FontItalic) + number(a.FontSize);
          },
          "onoff10"},
-        {"PrinterContents", "Print.Laser 1", "ProcContents", "Yes", [&] { return flag(s.ProcContents[Print]); },
-         "on"},
-        {"PrinterHeadingOff", "Print.Laser 1", "FullFileName", "0",
-         [&] { return flag(s.HeadingOptions.FullFileName); }, "off"},
+        {"PrinterContents", "Print.Laser 1", "ProcContents", "Yes", [&] { return flag(s.ProcContents[Print]); }, "on"},
+        {"PrinterHeadingOff", "Print.Laser 1", "FullFileName", "0", [&] { return flag(s.HeadingOptions.FullFileName); },
+         "off"},
         {"OptionalHeading", "Print.Laser 1", "OptionalHeading", "Draft",
          [&] { return s.HeadingOptions.OptionalHeading; }, "Draft"},
-        {"ErrorTrapsOff", "Debug", "DisableErrorTraps", "Yes",
-         [&] { return flag(support::Global.ErrorTrapsEnabled); }, "off"},
+        {"ErrorTrapsOff", "Debug", "DisableErrorTraps", "Yes", [&] { return flag(support::Global.ErrorTrapsEnabled); },
+         "off"},
         {"FixUpTrapsOn", "Debug", "EnableFixUpTraps", "yes", [&] { return flag(support::Global.FixUpTrapsEnabled); },
          "on"},
     };
@@ -394,8 +395,7 @@ TEST_F(SettingsTest, AnUnwritableSettingsFolderGivesOneClearMessage)
     ::setenv("XDG_CONFIG_HOME", (temp.root / "blocker" / "config").c_str(), 1);
     const int16_t status = runProgram();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].text.find("LMBR.INI cannot be written."), std::string::npos)
-        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("LMBR.INI cannot be written."), std::string::npos) << messages.shown[0].text;
     EXPECT_EQ(status, 0) << "the program goes on";
     EXPECT_EQ(Settings().FormatOptions[Print].IndentAmount, 4) << "the defaults are in force";
 }
@@ -408,7 +408,7 @@ TEST_F(SettingsTest, AFullDiskLeavesTheOldFileWhole)
     getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit = saved;
-    limit.rlim_cur = old.size();  // any longer file cannot be written
+    limit.rlim_cur = old.size(); // any longer file cannot be written
     setrlimit(RLIMIT_FSIZE, &limit);
     runProgram();
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -427,13 +427,13 @@ TEST_F(SettingsTest, AnUnreadableSettingsFileIsToldOnceAndKeptByteForByte)
     fs::permissions(temp.root, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
     lumbra::testing::giveToUnprivileged(temp.folder);
     lumbra::testing::giveToUnprivileged(file);
-    fs::permissions(file, fs::perms::owner_write);  // writable, not readable
+    fs::permissions(file, fs::perms::owner_write); // writable, not readable
     const int faults = lumbra::testing::runUnprivileged([&] {
         lumbra::platform::ProfileFile profile;
         lumbra::platform::services().profile = &profile;
         runProgram();
         Settings().FormatOptions[Print].IndentAmount = 2;
-        writeFormatSettings();  // a dialog's OK later in the session
+        writeFormatSettings(); // a dialog's OK later in the session
         lumbra::platform::services().profile = &temp.profile;
         int result = 0;
         if (messages.shown.size() != 1)
@@ -533,7 +533,7 @@ void expectReferenceFile(const std::string& written, const std::string& name)
     EXPECT_EQ(written, expected) << "LMBR.INI differs from " << reference;
 }
 
-}  // namespace
+} // namespace
 
 // Byte for byte: the order of sections and keys a first start-up writes, and
 // the value forms of every writer, are what older files and users' scripts know.

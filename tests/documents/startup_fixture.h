@@ -4,14 +4,14 @@
 // printer double and a host that records what start-up asks of the windows.
 #pragma once
 
-#include "doubles/message_sink.h"
-#include "doubles/printer_double.h"
-#include "doubles/profile_double.h"
 #include "documents/app_host.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
 #include "documents/reading_driver.h"
 #include "documents/settings_records.h"
+#include "doubles/message_sink.h"
+#include "doubles/printer_double.h"
+#include "doubles/profile_double.h"
 #include "engine/basiclan.h"
 #include "platform/services.h"
 #include "support/global.h"
@@ -40,7 +40,7 @@ public:
     std::vector<std::pair<bool, bool>> fileButtons;
     documents::TraceChecks checks;
     documents::WindowRect rect{100, 200, 3000, 4000};
-    bool printSucceeds = true;  // what printFile answers
+    bool printSucceeds = true; // what printFile answers
 
     void note(const std::string& name)
     {
@@ -132,7 +132,8 @@ protected:
         resetProgramModules();
         programDir = settings.root / "bin";
         std::filesystem::create_directories(programDir);
-        std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "BASICLAN.KEY", programDir / "BASICLAN.KEY");
+        std::filesystem::copy_file(std::filesystem::path(LUMBRA_DATA_DIR) / "BASICLAN.KEY",
+                                   programDir / "BASICLAN.KEY");
         settings.useWinIni("[Windows]\r\ndevice=Laser 1,HPPCL,LPT1:\r\n");
         printer.identity = {"Laser 1", "HPPCL", "LPT1:", ""};
         printer.fonts["Laser 1"] = {"Arial", "Courier New", "Times New Roman"};
@@ -183,4 +184,4 @@ private:
     platform::ProgramInfo m_previousProgram;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

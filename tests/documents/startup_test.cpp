@@ -22,7 +22,7 @@ std::size_t findFrom(const std::string& text, const std::string& marker, std::si
 
 struct ReportEnded {};
 
-}  // namespace
+} // namespace
 
 TEST_F(StartupTest, InitAppInitialisesTheModulesInOrder)
 {
@@ -32,15 +32,15 @@ TEST_F(StartupTest, InitAppInitialisesTheModulesInOrder)
     const std::string log = readFile(logName());
     // Each marker must follow the one before it.
     const char* order[] = {
-        "logging: Lumbra log writer",  // LobInit
-        "LogTraceApp",                 // application tracing on
+        "logging: Lumbra log writer", // LobInit
+        "LogTraceApp",                // application tracing on
         "->InitApp",
         "lmbb1000:",
         "lmbb5000:",
-        "inifile:",  // IfbInit
+        "inifile:", // IfbInit
         "host:showStartupNotice",
         "->ReadStartupSettingsDebug",
-        "basiclan",  // BabInit (keyword file)
+        "basiclan", // BabInit (keyword file)
         "host:clearOutputState",
         "HelpFile=||",
         "->GetDefaultPrinter",
@@ -97,8 +97,8 @@ namespace {
 struct PrinterCase {
     const char* name;
     const char* winIni;
-    std::vector<std::string> fonts;  // of the printer named in WIN.INI
-    bool failing;                    // its font query raises the printer error
+    std::vector<std::string> fonts; // of the printer named in WIN.INI
+    bool failing;                   // its font query raises the printer error
     std::vector<std::string> messages;
     bool available;
     const char* printerName;
@@ -114,7 +114,13 @@ const std::string NoneSelected =
     "No Printer has been selected.\r\nPrinting and related functions disabled until a Printer is selected.";
 
 const PrinterCase printerCases[] = {
-    {"NoDeviceEntry", "[Windows]\r\n", {}, false, {"No default Printer specified." + Advice, NoneSelected}, false, "",
+    {"NoDeviceEntry",
+     "[Windows]\r\n",
+     {},
+     false,
+     {"No default Printer specified." + Advice, NoneSelected},
+     false,
+     "",
      ""},
     {"DeviceWithoutPort",
      "[Windows]\r\ndevice=Laser 1,HPPCL\r\n",
@@ -165,7 +171,7 @@ void PrintTo(const PrinterCase& c, std::ostream* out)
 
 class DefaultPrinterTest : public StartupTest, public ::testing::WithParamInterface<PrinterCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(DefaultPrinterTest, MessagesAvailabilityAndDefaultFont)
 {
@@ -226,9 +232,9 @@ TEST_F(StartupTest, LmbbProcessFileSetsCaptionAndFileButtons)
     LmbbProcessFile(host, 1);
     LmbbProcessFile(host, 3);
     LmbbProcessFile(host, 2);
-    EXPECT_EQ(host.captions, (std::vector<std::string>{"Lumbra for Visual Basic - ONE.BAS",
-                                                       "Lumbra for Visual Basic - THREE.BAS",
-                                                       "Lumbra for Visual Basic - TWO.BAS"}));
+    EXPECT_EQ(host.captions,
+              (std::vector<std::string>{"Lumbra for Visual Basic - ONE.BAS", "Lumbra for Visual Basic - THREE.BAS",
+                                        "Lumbra for Visual Basic - TWO.BAS"}));
     using Buttons = std::pair<bool, bool>;
     EXPECT_EQ(host.fileButtons, (std::vector<Buttons>{{false, true}, {true, false}, {true, true}}));
     EXPECT_EQ(FileSet().CurrentFile, 2);
@@ -311,15 +317,12 @@ TEST_F(StartupTest, CodePageOfTheCommandLineHoldsForTheRunOnly)
 {
     struct Row {
         const char* name;
-        int given;  // ProgramInfo::codePage: 0 none, -1 not a number
+        int given; // ProgramInfo::codePage: 0 none, -1 not a number
         int expected;
     };
     const Row rows[] = {
-        {"None", 0, 1251},
-        {"Japanese", 932, 932},
-        {"Oem", 850, 850},
-        {"NotOffered", 65001, 1251},
-        {"NotANumber", -1, 1251},
+        {"None", 0, 1251},           {"Japanese", 932, 932},   {"Oem", 850, 850},
+        {"NotOffered", 65001, 1251}, {"NotANumber", -1, 1251},
     };
     for (const Row& row : rows) {
         resetProgramModules();
@@ -337,16 +340,16 @@ TEST_F(StartupTest, CommandLinePrintsEachFileInOrderAndReportsMissingOnes)
     const std::string first = writeSource("FIRST.BAS", "Sub A ()\r\n    x = 1\r\nEnd Sub\r\n");
     const std::string second = writeSource("SECOND ONE.BAS", "Sub B ()\r\nEnd Sub\r\n");
     const std::string missing = settings.root.string() + "/MISSING.BAS";
-    const std::string glob = settings.root.string() + "/*.BAS";  // a shell glob that matched nothing
+    const std::string glob = settings.root.string() + "/*.BAS"; // a shell glob that matched nothing
     // "/OPTION" is an option word of old; after "--" a name may begin with "-".
     platform::services().program.arguments = {"/OPTION", first, glob, missing, "--", "-x", second};
     InitApp(host);
     host.calls.clear();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ProcessCommandLine(host), 1) << "a missing file fails the run";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lmbr: " + glob + ": No such file or directory\nlmbr: " +
-                                                            missing + ": No such file or directory\nlmbr: -x: " +
-                                                            "No such file or directory\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "lmbr: " + glob + ": No such file or directory\nlmbr: " + missing +
+                  ": No such file or directory\nlmbr: -x: " + "No such file or directory\n");
     EXPECT_EQ(host.captions, (std::vector<std::string>{"Lumbra for Visual Basic - FIRST.BAS",
                                                        "Lumbra for Visual Basic - SECOND ONE.BAS"}));
     EXPECT_EQ(host.count("printFile"), 2);

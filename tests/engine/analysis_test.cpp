@@ -43,13 +43,17 @@ TEST_F(AnalysisTest, IndentationLevels)
         {"blockIf", "3", {"If X Then", "Y = 1", "End If", "z = 2"}, {0, 1, 0, 0}},
         {"ifThenColon", "3", {"If X Then: Y = 1", "z = 2"}, {0, 0}},
         {"forNextOneLine", "3", {"For I = 1 To 3: Next I", "z = 2"}, {0, 0}},
-        {"nextTwoVariables", "3", {"For I = 1 To 3", "For J = 1 To 3", "x = I", "Next J, I", "z = 2"},
-         {0, 1, 2, 0, 0}},
-        {"nextWithArrayIndex", "3", {"For I = 1 To 3", "For a(1, 2) = 1 To 3", "Next a(1, 2), I", "z = 2"},
+        {"nextTwoVariables", "3", {"For I = 1 To 3", "For J = 1 To 3", "x = I", "Next J, I", "z = 2"}, {0, 1, 2, 0, 0}},
+        {"nextWithArrayIndex",
+         "3",
+         {"For I = 1 To 3", "For a(1, 2) = 1 To 3", "Next a(1, 2), I", "z = 2"},
          {0, 1, 0, 0}},
-        {"elseBranch", "3", {"If X Then", "a = 1", "ElseIf Y Then", "a = 2", "Else", "a = 3", "End If"},
+        {"elseBranch",
+         "3",
+         {"If X Then", "a = 1", "ElseIf Y Then", "a = 2", "Else", "a = 3", "End If"},
          {0, 1, 0, 1, 0, 1, 0}},
-        {"selectCase", "3",
+        {"selectCase",
+         "3",
          {"Select Case x", "Case 1", "a = 1", "Case Else", "a = 2", "End Select", "b = 1"},
          {0, 0, 1, 0, 1, 0, 0}},
         {"doLoop", "3", {"Do While x < 3", "x = x + 1", "Loop", "y = 1"}, {0, 1, 0, 0}},
@@ -58,19 +62,19 @@ TEST_F(AnalysisTest, IndentationLevels)
         {"withBlockVb4", "4", {"With Text1", ".Text = \"\"", "End With"}, {0, 1, 0}},
         {"procedure", "3", {"Sub S ()", "x = 1", "End Sub"}, {0, 0, 0}},
         {"procedureBodyBlocks", "3", {"Sub S ()", "If a Then", "b = 1", "End If", "End Sub"}, {0, 0, 1, 0, 0}},
-        {"unclosedBlockResetByProcedure", "3", {"Sub S ()", "If a Then", "End Sub", "Sub T ()", "x = 1"},
+        {"unclosedBlockResetByProcedure",
+         "3",
+         {"Sub S ()", "If a Then", "End Sub", "Sub T ()", "x = 1"},
          {0, 0, 1, 1, 0}},
         {"privateSubVb4", "4", {"Private Sub S ()", "If a Then", "End If", "End Sub"}, {0, 0, 0, 0}},
         {"lineNumberedIf", "3", {"100 If a Then", "b = 1", "200 End If"}, {0, 1, 0}},
         {"labelledIf", "3", {"Retry: If a Then", "b = 1", "End If"}, {0, 1, 0}},
         {"continuedBlockIf", "4", {"If a And _", "    b Then", "c = 1", "End If"}, {0, 0, 1, 0}},
         {"commentAfterThen", "3", {"If a Then ' test", "b = 1", "End If"}, {0, 1, 0}},
-        {"conditionalCompilationVb4", "4", {"#If Win32 Then", "x = 1", "#Else", "x = 2", "#End If"},
-         {0, 1, 0, 1, 0}},
+        {"conditionalCompilationVb4", "4", {"#If Win32 Then", "x = 1", "#Else", "x = 2", "#End If"}, {0, 1, 0, 1, 0}},
         {"exitDoesNotClose", "3", {"Do", "Exit Do", "Loop"}, {0, 1, 0}},
         {"bareEnd", "3", {"If a Then", "End", "End If"}, {0, 1, 0}},
-        {"declareIsNoProcedure", "3", {"If a Then", "Declare Function F Lib \"k\" () As Integer", "End If"},
-         {0, 1, 0}},
+        {"declareIsNoProcedure", "3", {"If a Then", "Declare Function F Lib \"k\" () As Integer", "End If"}, {0, 1, 0}},
     };
     for (const IndentCase& c : cases) {
         ASSERT_TRUE(read(joinLines(c.lines), c.dialect)) << c.name;
@@ -129,8 +133,9 @@ TEST_F(AnalysisTest, ClassHeaderBlockVb4)
 TEST_F(AnalysisTest, IndentationIsBackToZeroAfterEveryEndSub)
 {
     const std::vector<const char*> lines = {
-        "Sub A ()", "For i = 1 To 2", "If x Then", "Select Case i", "Case 1", "Do", "Loop", "End Select",
-        "End If", "Next i", "End Sub", "Function B () As Integer", "While c", "Wend", "End Function",
+        "Sub A ()", "For i = 1 To 2", "If x Then",    "Select Case i", "Case 1",  "Do",
+        "Loop",     "End Select",     "End If",       "Next i",        "End Sub", "Function B () As Integer",
+        "While c",  "Wend",           "End Function",
     };
     ASSERT_TRUE(read(joinLines(lines)));
     for (int r = 1; r <= realRecords(); ++r) {
@@ -311,9 +316,9 @@ TEST_F(AnalysisTest, EveryUnitEndsAtAUnitBoundary)
     BabInitFile(store, "3");
     file = SourceFile::fromBytes("' c\r\nx = a + _\r\n b\r\ny = 2\r\n");
     BabParseRecord(file, store);
-    EXPECT_EQ(store.RecordCount, 3);  // the comment, the code record and its continuation
+    EXPECT_EQ(store.RecordCount, 3); // the comment, the code record and its continuation
     BabParseRecord(file, store);
-    EXPECT_EQ(store.RecordCount, 5);  // y = 2 and the end-of-file record
+    EXPECT_EQ(store.RecordCount, 5); // y = 2 and the end-of-file record
     EXPECT_TRUE(file.atEnd());
 }
 
@@ -345,8 +350,8 @@ TEST_F(AnalysisTest, NotInitialised)
     EXPECT_EQ(support::Status, support::StatusNotInitialized);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing
 
 namespace lumbra::testing {
 namespace {
@@ -392,5 +397,5 @@ TEST_F(AnalysisTest, CorpusInvariants)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

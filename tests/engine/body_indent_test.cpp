@@ -35,32 +35,46 @@ TEST_F(BodyIndentTest, LevelsWithBodiesIndented)
         const char* name;
         const char* dialect;
         std::vector<const char*> lines;
-        std::vector<int> off;  // the levels without the setting
+        std::vector<int> off; // the levels without the setting
         std::vector<int> on;
     };
     const Case cases[] = {
         {"procedure", "3", {"Sub S ()", "x = 1", "End Sub"}, {0, 0, 0}, {0, 1, 0}},
-        {"blocksInside", "3", {"Sub S ()", "If a Then", "b = 1", "End If", "End Sub"}, {0, 0, 1, 0, 0},
+        {"blocksInside",
+         "3",
+         {"Sub S ()", "If a Then", "b = 1", "End If", "End Sub"},
+         {0, 0, 1, 0, 0},
          {0, 1, 2, 1, 0}},
-        {"declarationsStay", "3",
+        {"declarationsStay",
+         "3",
          {"Dim x As Integer", "Type P", "a As Integer", "End Type", "Sub S ()", "y = 1", "End Sub", "z = 1"},
-         {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 1, 0, 0}},
-        {"commentsAboveHeadAndEnd", "3", {"' about S", "Sub S ()", "x = 1", "' done", "End Sub", "' after"},
-         {0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0}},
+         {0, 0, 1, 0, 0, 0, 0, 0},
+         {0, 0, 1, 0, 0, 1, 0, 0}},
+        {"commentsAboveHeadAndEnd",
+         "3",
+         {"' about S", "Sub S ()", "x = 1", "' done", "End Sub", "' after"},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 1, 1, 0, 0}},
         {"closedOnItsLine", "3", {"Sub S (): x = 1: End Sub", "y = 1"}, {0, 0}, {0, 0}},
-        {"unclosedBlockAtEnd", "3", {"Sub S ()", "If a Then", "End Sub", "Sub T ()", "x = 1"}, {0, 0, 1, 1, 0},
+        {"unclosedBlockAtEnd",
+         "3",
+         {"Sub S ()", "If a Then", "End Sub", "Sub T ()", "x = 1"},
+         {0, 0, 1, 1, 0},
          {0, 1, 1, 1, 1}},
-        {"missingEndSub", "3", {"Sub S ()", "x = 1", "Sub T ()", "y = 1", "End Sub"}, {0, 0, 0, 0, 0},
-         {0, 1, 0, 1, 0}},
+        {"missingEndSub", "3", {"Sub S ()", "x = 1", "Sub T ()", "y = 1", "End Sub"}, {0, 0, 0, 0, 0}, {0, 1, 0, 1, 0}},
         {"continuedLine", "3", {"Sub S ()", "x = a + _", "b", "End Sub"}, {0, 0, 0, 0}, {0, 1, 1, 0}},
         {"endSubWithoutHead", "3", {"x = 1", "End Sub", "y = 1"}, {0, 0, 0}, {0, 0, 0}},
-        {"propertyAndFunctionVb4", "4",
+        {"propertyAndFunctionVb4",
+         "4",
          {"Public Property Get P () As Integer", "P = 1", "End Property", "Private Function F ()", "F = 2",
           "End Function"},
-         {0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0}},
-        {"formDefinitionThenCode", "3",
+         {0, 0, 0, 0, 0, 0},
+         {0, 1, 0, 0, 1, 0}},
+        {"formDefinitionThenCode",
+         "3",
          {"VERSION 2.00", "Begin Form Form1", "Caption = \"x\"", "End", "Sub Form_Load ()", "x = 1", "End Sub"},
-         {0, 0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 1, 0}},
+         {0, 0, 1, 0, 0, 0, 0},
+         {0, 0, 1, 0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(levels(c.lines, false, c.dialect), c.off) << c.name;
@@ -94,7 +108,7 @@ TEST_F(BodyIndentTest, TheSettingIsTakenAtTheFilesFirstUnit)
         file = SourceFile::fromBytes("Sub S ()\r\nx = 1\r\nEnd Sub\r\nSub T ()\r\ny = 1\r\nEnd Sub\r\n");
         Bab.IndentProcedureBodies = first;
         BabParseRecord(file, store);
-        Bab.IndentProcedureBodies = !first;  // a change in the middle of the file waits for the next file
+        Bab.IndentProcedureBodies = !first; // a change in the middle of the file waits for the next file
         while (!file.atEnd())
             BabParseRecord(file, store);
         const int body = first ? 1 : 0;
@@ -102,5 +116,5 @@ TEST_F(BodyIndentTest, TheSettingIsTakenAtTheFilesFirstUnit)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

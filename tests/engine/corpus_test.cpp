@@ -101,7 +101,7 @@ struct Agreement {
     std::string name;
     int compared = 0;
     int agreed = 0;
-    int comparedInside = 0;  // procedure boundaries aside
+    int comparedInside = 0; // procedure boundaries aside
     int agreedInside = 0;
 };
 
@@ -181,8 +181,7 @@ protected:
         std::sort(m_files.begin(), m_files.end());
         if (m_files.empty())
             LUMBRA_CORPUS_MISSING("no source files in " << root);
-        m_work = fs::temp_directory_path() /
-                 ("lumbra_corpus_" + std::to_string(::getpid()));
+        m_work = fs::temp_directory_path() / ("lumbra_corpus_" + std::to_string(::getpid()));
         fs::create_directories(m_work);
     }
 
@@ -197,7 +196,7 @@ protected:
 
     std::vector<fs::path> m_files;
     fs::path m_work;
-    MessageSink m_messages;  // reading errors must not wait for a user
+    MessageSink m_messages; // reading errors must not wait for a user
 };
 
 TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
@@ -217,7 +216,7 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
                 ADD_FAILURE() << "line " << i + 1
                               << " changed beyond its indentation:\n  input:  " << normalised(input[i])
                               << "\n  output: " << normalised(output[i]);
-                break;  // one line per file is enough to find the fault
+                break; // one line per file is enough to find the fault
             }
         }
 
@@ -234,9 +233,8 @@ TEST_F(CorpusTest, ReindentingKeepsEveryTokenAndIsStable)
     int comparedInside = 0;
     int agreedInside = 0;
     const auto percent = [](int part, int whole) { return whole ? 100.0 * part / whole : 100.0; };
-    std::printf(
-        "Nesting direction agreement (computed vs the file's own), per file:\n"
-        "     all   inside   lines  file  (inside: the first and last lines of procedures aside)\n");
+    std::printf("Nesting direction agreement (computed vs the file's own), per file:\n"
+                "     all   inside   lines  file  (inside: the first and last lines of procedures aside)\n");
     for (const Agreement& a : table) {
         compared += a.compared;
         agreed += a.agreed;
@@ -306,8 +304,8 @@ TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
     if (!manifest)
         LUMBRA_CORPUS_MISSING("no MANIFEST.md in the corpus");
     const std::pair<const char*, const char*> kinds[] = {
-        {"VB3 form", "3"},          {"VB4 form", "4"},   {"VB4+ class", "4"},
-        {"VB4+ module", "4"},       {"VB5/6 form", "6"}, {"plain code module", "?"},
+        {"VB3 form", "3"},    {"VB4 form", "4"},   {"VB4+ class", "4"},
+        {"VB4+ module", "4"}, {"VB5/6 form", "6"}, {"plain code module", "?"},
     };
     int checked = 0;
     std::string line;
@@ -339,8 +337,8 @@ TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
         EXPECT_EQ(support::Status, 0) << relative(path);
         // A class or module of a VB6 project reads as 6 where its words show the
         // later language (VB_GlobalNameSpace, Enum, ...); its header is VB4's.
-        const bool vb6Project = relative(path).find("VB6") != std::string::npos ||
-                                relative(path).find("vb6") != std::string::npos;
+        const bool vb6Project =
+            relative(path).find("VB6") != std::string::npos || relative(path).find("vb6") != std::string::npos;
         if (vb6Project && std::string_view(expected) == "4" && dialect == "6")
             expected = "6";
         EXPECT_EQ(dialect, expected) << relative(path) << " (" << kind << ")";
@@ -350,5 +348,5 @@ TEST_F(CorpusTest, DialectOfEveryFileIsTheOneItsFirstLineShows)
     EXPECT_GT(checked, 0) << "no source file of the manifest was found";
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -82,4 +82,4 @@ protected:
     engine::SourceFile file;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -55,15 +55,18 @@ TEST_F(KeyWordTest, ShippedFileHasTheVerbsTheAnalysisNeeds)
         const char* word;
         bool indent;
         bool outdent;
-        bool vb3;  // also in dialect 3
+        bool vb3; // also in dialect 3
     };
     const Need needs[] = {
-        {"BEGIN", true, false, true},      {"BEGINPROPERTY", true, false, false}, {"END", false, true, true},
-        {"ENDPROPERTY", false, true, false}, {"FUNCTION", false, false, true},    {"GOSUB", false, false, true},
-        {"GOTO", false, false, true},      {"IF", true, false, true},             {"NEXT", false, true, true},
-        {"ON", false, false, true},        {"PROPERTY", false, false, false},     {"RESUME", false, false, true},
-        {"SUB", false, false, true},       {"VERSION", false, false, true},       {"CASE", true, true, true},
-        {"ELSE", true, true, true},        {"LET", false, false, true},
+        {"BEGIN", true, false, true},      {"BEGINPROPERTY", true, false, false},
+        {"END", false, true, true},        {"ENDPROPERTY", false, true, false},
+        {"FUNCTION", false, false, true},  {"GOSUB", false, false, true},
+        {"GOTO", false, false, true},      {"IF", true, false, true},
+        {"NEXT", false, true, true},       {"ON", false, false, true},
+        {"PROPERTY", false, false, false}, {"RESUME", false, false, true},
+        {"SUB", false, false, true},       {"VERSION", false, false, true},
+        {"CASE", true, true, true},        {"ELSE", true, true, true},
+        {"LET", false, false, true},
     };
     for (const char* dialect : {"3", "4"}) {
         BuildKeyWordsForDialect(dialect);
@@ -90,14 +93,14 @@ TEST_F(KeyWordTest, ShippedFileHasTheVerbsTheAnalysisNeeds)
 TEST_F(KeyWordTest, DialectTables)
 {
     BuildKeyWordsForDialect("3");
-    EXPECT_EQ(SearchForKeyWord("Private"), 0);  // a name in VB3
+    EXPECT_EQ(SearchForKeyWord("Private"), 0); // a name in VB3
     EXPECT_NE(SearchForKeyWord("Global"), 0);
     const int16_t vb3Count = Bab.KeyWordCount;
     BuildKeyWordsForDialect("4");
     EXPECT_NE(SearchForKeyWord("private"), 0);
     EXPECT_NE(SearchForKeyWord("Global"), 0);
     EXPECT_GT(Bab.KeyWordCount, vb3Count);
-    EXPECT_EQ(SearchForKeyWord("Enum"), 0);  // a name in VB4
+    EXPECT_EQ(SearchForKeyWord("Enum"), 0); // a name in VB4
     const int16_t vb4Count = Bab.KeyWordCount;
     // The later language has every word of VB4 and its own.
     BuildKeyWordsForDialect("6");
@@ -125,7 +128,8 @@ TEST_F(KeyWordTest, LoadsEntriesAndFlags)
     EXPECT_EQ(loadFresh(path), support::StatusInvalidData);
     EXPECT_EQ(support::Reason, 4);
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].text, "BabInit\r\n" + path + "\r\n\r\nInvalid File sequence\r\n\r\nRecord= 4 KeyWord=|DELTA|");
+    EXPECT_EQ(sink.shown[0].text,
+              "BabInit\r\n" + path + "\r\n\r\nInvalid File sequence\r\n\r\nRecord= 4 KeyWord=|DELTA|");
     EXPECT_EQ(sink.shown[0].icon, platform::MessageIcon::Stop);
     EXPECT_FALSE(BabIsInitialized());
 
@@ -208,5 +212,5 @@ TEST_F(KeyWordTest, FindsTheFileBesideTheProgramOrInstalled)
     EXPECT_EQ(fs::path(FindKeyWordFile(bin.string())), bin / "BASICLAN.KEY");
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -49,7 +49,7 @@ protected:
     std::string relative(const fs::path& path) const { return fs::relative(path, LUMBRA_LATER_CORPUS_DIR).string(); }
 
     std::vector<fs::path> m_files;
-    MessageSink m_messages;  // reading errors must not wait for a user
+    MessageSink m_messages; // reading errors must not wait for a user
 };
 
 TEST_F(LaterCorpusTest, EveryFileIsFoundToBeDialectSix)
@@ -127,5 +127,5 @@ TEST_F(LaterCorpusTest, DemoProjectYieldsEveryMember)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

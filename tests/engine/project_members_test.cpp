@@ -20,8 +20,8 @@ struct LineCase {
     const char* name;
     const char* line;
     ProjectLineKind kind;
-    const char* member;  // for CodeForm
-    const char* text;    // the line as kept
+    const char* member; // for CodeForm
+    const char* text;   // the line as kept
 };
 
 const LineCase LineCases[] = {
@@ -115,5 +115,5 @@ TEST_F(ProjectMembersTest, MemberFilesAreTheCodeAndFormLinesInOrder)
               (std::vector<std::string>{in("Forms/Main.FRM"), in("CODE.BAS"), in("gone.frm")}));
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -54,7 +54,7 @@ struct ClassCase {
     const char* name;
     const char* record;
     const char* dialect;
-    int token;  // within the record, from 1
+    int token; // within the record, from 1
     int16_t tokenClass;
     int32_t detail;
 };
@@ -119,8 +119,8 @@ TEST_F(ReaderTest, LeadingSpaceRebuildsTheRecord)
         "  Foo Arg:=1,  Other := 2",
         "100   GoTo 200",
         "  s = \"unterminated, yes",
-        "\xe9t\xe9 = \"\x93quoted\x94\"",  // Windows-1252 bytes stay as they are
-        std::string("\0x", 2),             // byte 0 is a character like any other
+        "\xe9t\xe9 = \"\x93quoted\x94\"", // Windows-1252 bytes stay as they are
+        std::string("\0x", 2),            // byte 0 is a character like any other
         std::string("  a = \0\0 + 1", 13),
     };
     for (const std::string& r : records) {
@@ -326,5 +326,5 @@ TEST_F(ReaderTest, SingleAssignmentThenEndOfFileRecord)
     EXPECT_EQ(eof.LastStatement, 0);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

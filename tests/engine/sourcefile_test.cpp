@@ -102,5 +102,5 @@ TEST_F(SourceFileTest, ARecordLongerThanTheLimitComesBackCutOneByteAfterIt)
     EXPECT_EQ(file.readLine(2048), "next");
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -53,5 +53,5 @@ TEST_F(StoreTest, OperationsNeedTheEngine)
     EXPECT_THROW(BabInitFile(store, "3"), support::ApplicationError);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

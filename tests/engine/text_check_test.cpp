@@ -68,10 +68,7 @@ protected:
         return text.str();
     }
 
-    int run(const std::vector<std::string>& args)
-    {
-        return runTextMode(args, m_out, m_err);
-    }
+    int run(const std::vector<std::string>& args) { return runTextMode(args, m_out, m_err); }
 
     // The folder's entries: a temporary file left behind would show here.
     std::vector<std::string> entries() const
@@ -94,10 +91,10 @@ TEST_F(TextCheckTest, ExitStatusesAndWhatIsNamedOrRewritten)
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        std::vector<std::pair<const char*, std::string>> files;  // name, bytes before
+        std::vector<std::pair<const char*, std::string>> files; // name, bytes before
         int status;
-        std::vector<std::string> named;           // files --check names on standard error
-        std::vector<std::string> after;           // the files' bytes after the run, in order
+        std::vector<std::string> named; // files --check names on standard error
+        std::vector<std::string> after; // the files' bytes after the run, in order
     };
     const std::string missing = "MISSING.BAS";
     const Case cases[] = {
@@ -263,8 +260,9 @@ TEST_F(TextCheckTest, BinaryDataAnywhereLeavesTheFileAloneAndIsReported)
     const char pngBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x28\x08\0\0\0\0\x92\r\n x\r\n";
     const std::string png(pngBytes, sizeof pngBytes - 1);
     // A PDF's compressed stream, where CR and LF are data; no NUL byte at all.
-    const std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Length 9 >>\nstream\nx\x9c\x03\x1f\r\n\x8b\x05\x07"
-                            "\nendstream\nendobj\n";
+    const std::string pdf =
+        "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Length 9 >>\nstream\nx\x9c\x03\x1f\r\n\x8b\x05\x07"
+        "\nendstream\nendobj\n";
     struct Case {
         const char* name;
         const char* file;
@@ -302,7 +300,8 @@ TEST_F(TextCheckTest, TextWithFormFeedsCodePageBytesAndAnEndMarkIsRewritten)
     const std::string file =
         put("A.BAS", "' Seite \xe9\x82\xa0\r\n\x0c\r\nSub A ()\r\nDo\r\nx = \"\x81\x40\"\r\nLoop\r\nEnd Sub\r\n\x1a");
     EXPECT_EQ(run({"--text", "--in-place", file}), 0) << m_err;
-    EXPECT_EQ(contents(file), "' Seite \xe9\x82\xa0\r\n\x0c\r\nSub A ()\r\nDo\r\n    x = \"\x81\x40\"\r\nLoop\r\nEnd Sub\r\n\x1a\r\n");
+    EXPECT_EQ(contents(file),
+              "' Seite \xe9\x82\xa0\r\n\x0c\r\nSub A ()\r\nDo\r\n    x = \"\x81\x40\"\r\nLoop\r\nEnd Sub\r\n\x1a\r\n");
 }
 
 TEST_F(TextCheckTest, AFileWithOtherHardLinksIsRewrittenInPlace)
@@ -335,7 +334,7 @@ TEST_F(TextCheckTest, AProjectListedAsAMemberIsNeverRewritten)
     // The leading blanks would go if a project file were re-indented.
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, std::string>> files;  // the first is the one named
+        std::vector<std::pair<const char*, std::string>> files; // the first is the one named
     };
     const Case cases[] = {
         {"itself", {{"self.mak", "  self.mak\r\n  A.BAS\r\n"}}},
@@ -359,5 +358,5 @@ TEST_F(TextCheckTest, AProjectListedAsAMemberIsNeverRewritten)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -28,9 +28,8 @@ class TextModeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("lumbra_text_mode_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("lumbra_text_mode_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir / "sub");
     }
     void TearDown() override
@@ -54,10 +53,7 @@ protected:
         return status;
     }
 
-    int run(const std::vector<std::string>& args)
-    {
-        return runTextMode(args, m_out, m_err);
-    }
+    int run(const std::vector<std::string>& args) { return runTextMode(args, m_out, m_err); }
 
     fs::path m_dir;
     std::string m_out;
@@ -152,11 +148,13 @@ TEST_F(TextModeTest, AVisualBasic6ProjectAndGroupNameEveryMemberKind)
     write("M.bas", "Attribute VB_Name = \"M\"\r\nSelect Case x\r\nCase 1\r\ny = 1\r\nEnd Select\r\n");
     write("U.ctl", "VERSION 5.00\r\nBegin VB.UserControl U \r\nEnd\r\nAttribute VB_Name = \"U\"\r\n");
     write("P.pag", "VERSION 5.00\r\nBegin VB.PropertyPage P \r\nEnd\r\nAttribute VB_Name = \"P\"\r\n");
-    const std::string members = "Module=M; M.bas\r\nUserControl=U.ctl\r\nPropertyPage=P.pag\r\nRelatedDoc=Notes.txt\r\n";
+    const std::string members =
+        "Module=M; M.bas\r\nUserControl=U.ctl\r\nPropertyPage=P.pag\r\nRelatedDoc=Notes.txt\r\n";
     const std::string later = write("P6.vbp", "Type=Exe\r\n" + members);
-    const std::string expected = "Attribute VB_Name = \"M\"\r\nSelect Case x\r\n    Case 1\r\n        y = 1\r\nEnd Select\r\n"
-                                 "VERSION 5.00\r\nBegin VB.UserControl U \r\nEnd\r\nAttribute VB_Name = \"U\"\r\n"
-                                 "VERSION 5.00\r\nBegin VB.PropertyPage P \r\nEnd\r\nAttribute VB_Name = \"P\"\r\n";
+    const std::string expected =
+        "Attribute VB_Name = \"M\"\r\nSelect Case x\r\n    Case 1\r\n        y = 1\r\nEnd Select\r\n"
+        "VERSION 5.00\r\nBegin VB.UserControl U \r\nEnd\r\nAttribute VB_Name = \"U\"\r\n"
+        "VERSION 5.00\r\nBegin VB.PropertyPage P \r\nEnd\r\nAttribute VB_Name = \"P\"\r\n";
     EXPECT_EQ(run({"--text", later}), 0) << m_err;
     EXPECT_EQ(m_out, expected);
     EXPECT_NE(m_err.find("not source, skipped: RelatedDoc=Notes.txt"), std::string::npos) << m_err;
@@ -175,13 +173,16 @@ TEST_F(TextModeTest, AVisualBasic6ProjectAndGroupNameEveryMemberKind)
 
 TEST_F(TextModeTest, LayoutOptionsOfTheLaterLanguage)
 {
-    const std::string file = write("S.bas", "Select Case x\r\nCase 1\r\n#If A Then\r\ny = 1\r\n#End If\r\nEnd Select\r\n");
+    const std::string file =
+        write("S.bas", "Select Case x\r\nCase 1\r\n#If A Then\r\ny = 1\r\n#End If\r\nEnd Select\r\n");
     EXPECT_EQ(run({"--text", "--dialect=6", "--indent-amount=2", file}), 0) << m_err;
     EXPECT_EQ(m_out, "Select Case x\r\n  Case 1\r\n    #If A Then\r\n      y = 1\r\n    #End If\r\nEnd Select\r\n");
     EXPECT_EQ(run({"--text", "--dialect=6", "--indent-case=no", "--directives=column0", file}), 0) << m_err;
     EXPECT_EQ(m_out, "Select Case x\r\nCase 1\r\n#If A Then\r\n    y = 1\r\n#End If\r\nEnd Select\r\n");
-    EXPECT_EQ(run({"--text", "--indent-case", file}), 0) << m_err;  // read as 3: the option still holds
-    EXPECT_EQ(m_out, "Select Case x\r\n    Case 1\r\n        #If A Then\r\n            y = 1\r\n        #End If\r\nEnd Select\r\n");
+    EXPECT_EQ(run({"--text", "--indent-case", file}), 0) << m_err; // read as 3: the option still holds
+    EXPECT_EQ(
+        m_out,
+        "Select Case x\r\n    Case 1\r\n        #If A Then\r\n            y = 1\r\n        #End If\r\nEnd Select\r\n");
     for (const char* wrong : {"--indent-amount=x", "--indent-amount=99", "--indent-case=maybe", "--directives=left"}) {
         EXPECT_EQ(run({"--text", wrong, file}), 2) << wrong;
         EXPECT_FALSE(m_err.empty()) << wrong;
@@ -287,17 +288,23 @@ TEST_F(TextModeTest, WhatIsNotARegularFileOrCannotBeReadIsRefusedAtOnce)
     std::vector<Case> cases = {
         {"fifo", {"--text", fifo}, "lmbr: " + fifo + ": Path/File access error: Not a regular file\n", ""},
         {"device", {"--text", "/dev/zero"}, "lmbr: /dev/zero: Path/File access error: Not a regular file\n", ""},
-        {"directory", {"--text", m_dir.string()}, "lmbr: " + m_dir.string() + ": Path/File access error: Is a directory\n",
+        {"directory",
+         {"--text", m_dir.string()},
+         "lmbr: " + m_dir.string() + ": Path/File access error: Is a directory\n",
          ""},
-        {"member", {"--text", project}, "lmbr: " + fifo + ": Path/File access error: Not a regular file\n",
+        {"member",
+         {"--text", project},
+         "lmbr: " + fifo + ": Path/File access error: Not a regular file\n",
          "Do\r\nLoop\r\n"},
         {"fifoProject", {"--text", (m_dir / "PIPE.MAK").string()}, "", ""},
     };
     ASSERT_EQ(::mkfifo(cases.back().args[1].c_str(), 0600), 0);
     cases.back().message = "lmbr: " + cases.back().args[1] + ": Path/File access error: Not a regular file\n";
     if (fs::exists("/proc/self/mem"))
-        cases.push_back({"readError", {"--text", "/proc/self/mem"},
-                         "lmbr: /proc/self/mem: Device I/O error: Input/output error\n", ""});
+        cases.push_back({"readError",
+                         {"--text", "/proc/self/mem"},
+                         "lmbr: /proc/self/mem: Device I/O error: Input/output error\n",
+                         ""});
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), 1) << c.name;
         EXPECT_EQ(m_err, c.message) << c.name;
@@ -305,5 +312,5 @@ TEST_F(TextModeTest, WhatIsNotARegularFileOrCannotBeReadIsRefusedAtOnce)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

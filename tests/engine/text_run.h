@@ -20,4 +20,4 @@ inline int runTextMode(const std::vector<std::string>& args, std::string& out, s
     return status;
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -55,8 +55,7 @@ TEST_F(ValidationTest, FirstLineDecidesSourceAndDialect)
         {"vb4Class", "VERSION 1.0 CLASS\r\n", 0, 0, "4"},
         {"vb5Form", "VERSION 5.00\r\n", 0, 0, "6"},
         // The later language by what follows a header that VB4 writes alike.
-        {"globalNameSpace", "VERSION 1.0 CLASS\r\nBEGIN\r\nEND\r\nAttribute VB_GlobalNameSpace = False\r\n", 0, 0,
-         "6"},
+        {"globalNameSpace", "VERSION 1.0 CLASS\r\nBEGIN\r\nEND\r\nAttribute VB_GlobalNameSpace = False\r\n", 0, 0, "6"},
         {"predeclared", "Attribute VB_Name = \"M\"\r\nAttribute VB_PredeclaredId = True\r\n", 0, 0, "6"},
         {"persistable", "VERSION 1.0 CLASS\r\nBEGIN\r\n  Persistable = 0\r\nEND\r\n", 0, 0, "6"},
         {"mtsMode", "VERSION 1.0 CLASS\r\nBEGIN\r\n  MTSTransactionMode = 0\r\nEND\r\n", 0, 0, "6"},
@@ -69,8 +68,8 @@ TEST_F(ValidationTest, FirstLineDecidesSourceAndDialect)
         {"enum", "Option Explicit\r\nPublic Enum Colour\r\nRed\r\nEnd Enum\r\n", 0, 0, "6"},
         {"friend", "VERSION 1.0 CLASS\r\nFriend Sub S()\r\nEnd Sub\r\n", 0, 0, "6"},
         {"implements", "VERSION 1.0 CLASS\r\nImplements IThing\r\n", 0, 0, "6"},
-        {"wordsInCommentsAndStrings", "Attribute VB_Name = \"M\"\r\n' Enum LongPtr\r\nx = \"PtrSafe\"\r\nRem Friend\r\n",
-         0, 0, "4"},
+        {"wordsInCommentsAndStrings",
+         "Attribute VB_Name = \"M\"\r\n' Enum LongPtr\r\nx = \"PtrSafe\"\r\nRem Friend\r\n", 0, 0, "4"},
         {"vb4FormKeepsItsDialect", "VERSION 4.00\r\nPrivate Enum E\r\n", 0, 0, "4"},
         {"vb3FormKeepsItsDialect", "VERSION 2.00\r\nDim p As LongPtr\r\n", 0, 0, "3"},
         {"attribute", "Attribute VB_Name = \"Module1\"\r\n", 0, 0, "4"},
@@ -153,5 +152,5 @@ TEST_F(ValidationTest, ProjectMembersAreDroppedSilently)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

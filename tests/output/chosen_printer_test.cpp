@@ -54,9 +54,9 @@ public:
         output::Output().Printer = available ? &surface : nullptr;
     }
 
-    std::vector<bool> pageLayout;  // every setting of the item, in order
+    std::vector<bool> pageLayout; // every setting of the item, in order
     int surfacesMade = 0;
-    float width = 11906, height = 16838;  // the next surface's page (A4)
+    float width = 11906, height = 16838; // the next surface's page (A4)
     RecordingSurface surface;
 };
 
@@ -221,8 +221,8 @@ TEST_F(PrintSetupTest, MarginsOutsideTheNewPrintersBoundsAreIgnored)
         const char* name;
         float width, height;
     } rows[] = {
-        {"too narrow", 3000, 16838},  // 3000 - 1440 - 720 leaves 840 twips
-        {"too low", 11906, 2800},     // 2800 - 720 - 720 leaves 1360 twips
+        {"too narrow", 3000, 16838}, // 3000 - 1440 - 720 leaves 840 twips
+        {"too low", 11906, 2800},    // 2800 - 720 - 720 leaves 1360 twips
     };
     for (const Row& row : rows) {
         sink.shown.clear();
@@ -249,21 +249,35 @@ TEST_F(PrintSetupTest, ErrorsOfTheDialogAndOfThePrinterEndWithTheirMessages)
     struct Row {
         const char* name;
         std::string printerBefore;
-        int dialogError;  // 0: the dialog chooses `choice`
+        int dialogError; // 0: the dialog chooses `choice`
         std::string choice;
         std::vector<std::string> messages;
         bool pageLayout;
         bool available;
     } rows[] = {
-        {"dialog finds no printer", "Laser 1", support::PlatformErrorNumber::NoDefaultPrinter, "",
-         {"No default Printer defined."}, true, true},
-        {"dialog fails", "Laser 1", 57, "", {failed + "Device I/O error\r\nLaser 1 is the default Printer."}, true,
+        {"dialog finds no printer",
+         "Laser 1",
+         support::PlatformErrorNumber::NoDefaultPrinter,
+         "",
+         {"No default Printer defined."},
+         true,
          true},
-        {"dialog fails without printer", "", 57, "", {failed + "Device I/O error\r\nNo Printer defined."}, false,
+        {"dialog fails",
+         "Laser 1",
+         57,
+         "",
+         {failed + "Device I/O error\r\nLaser 1 is the default Printer."},
+         true,
          true},
+        {"dialog fails without printer", "", 57, "", {failed + "Device I/O error\r\nNo Printer defined."}, false, true},
         {"printer error counting fonts", "Laser 1", 0, "Jammed", {}, true, false},
-        {"other error counting fonts", "Laser 1", 0, "Jammed", {failed + "Printer error\r\nJammed is the default Printer."},
-         true, true},
+        {"other error counting fonts",
+         "Laser 1",
+         0,
+         "Jammed",
+         {failed + "Printer error\r\nJammed is the default Printer."},
+         true,
+         true},
     };
     for (const Row& row : rows) {
         sink.shown.clear();
@@ -286,4 +300,4 @@ TEST_F(PrintSetupTest, ErrorsOfTheDialogAndOfThePrinterEndWithTheirMessages)
     }
 }
 
-}  // namespace
+} // namespace

@@ -78,5 +78,5 @@ TEST_F(CorpusDisplayTest, EveryScreenfulLooksTheSameWhenPagedToAndWhenJumpedTo)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

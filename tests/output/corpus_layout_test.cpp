@@ -158,5 +158,5 @@ TEST_F(CorpusLayoutTest, ShiftJisProjectIsCutOnlyBetweenCharacters)
     EXPECT_GT(insideCharacters(1252), 0) << "the widths must cut Japanese text for the check to mean anything";
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         OutputTest::SetUp();
-        output::Output().Source = nullptr;  // the shown file's store
+        output::Output().Source = nullptr; // the shown file's store
         engine::BabEnd();
         engine::BabInit(std::string(LUMBRA_DATA_DIR) + "/BASICLAN.KEY");
         documents::App() = documents::AppShared{};
@@ -70,7 +70,7 @@ protected:
                                 : i < 100  ? "00"
                                 : i < 1000 ? "0"
                                            : "") +
-                    std::to_string(i) + "\r\n";  // equal lengths: the estimate can be checked
+                    std::to_string(i) + "\r\n"; // equal lengths: the estimate can be checked
         return text;
     }
     int16_t showFrom(int16_t record)
@@ -108,4 +108,4 @@ protected:
     MessageSink sink;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

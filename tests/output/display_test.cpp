@@ -18,11 +18,11 @@ namespace {
 
 constexpr float Line = RecordingSurface::LineHeight12;
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaximum)
 {
-    display.height = 40 * Line;  // 40 whole records
+    display.height = 40 * Line; // 40 whole records
     open(lines(1000));
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_EQ(reading().TopRecord, 1);
@@ -39,10 +39,10 @@ TEST_F(DisplayTest, TheLastScreenfulStartsALargeStepBeforeTheEndAndFixesTheMaxim
     EXPECT_TRUE(documents::IsEndRecord(reading().BottomRecord));
     EXPECT_FALSE(documents::App().InputFile);
 
-    bar.large = 5;  // a known size does not recompute the start
+    bar.large = 5; // a known size does not recompute the start
     EXPECT_EQ(showFrom(-1), 961);
 
-    display.height = 20 * Line;  // resized: 20 records
+    display.height = 20 * Line; // resized: 20 records
     EXPECT_EQ(showFrom(500), 500);
     EXPECT_EQ(bar.large, 18);
     EXPECT_EQ(showFrom(-1), 1000 - 18 - 1) << "the new size recomputes the last screenful";
@@ -90,7 +90,7 @@ TEST_F(DisplayTest, ConnectorsOfBlocksOpenAboveTheScreenDoNotDependOnHowItWasRea
                              "    Loop\r\nNext i\r\nEnd Sub\r\n";
     for (const bool autoIndent : {true, false}) {
         format(documents::Display).Indent = autoIndent;
-        display.height = 5 * Line + 100;  // 6 records
+        display.height = 5 * Line + 100; // 6 records
         open(text);
         output::ResetConnectors();
         std::vector<std::vector<std::string>> scrolled(1);
@@ -113,12 +113,13 @@ TEST_F(DisplayTest, ConnectorsAfterACloserWithoutAnOpenerStayLeftOfTheCode)
 {
     std::string text = "Sub Odd ()\r\nEnd If\r\nEnd Sub\r\n";
     for (int p = 1; p <= 6; ++p)
-        text += "Sub P" + std::to_string(p) + " ()\r\nIf a Then\r\n    x = 1\r\nElse\r\n    x = 2\r\nEnd If\r\nEnd Sub\r\n";
+        text +=
+            "Sub P" + std::to_string(p) + " ()\r\nIf a Then\r\n    x = 1\r\nElse\r\n    x = 2\r\nEnd If\r\nEnd Sub\r\n";
     format(documents::Display).Separator = false;
     display.height = 8 * Line;
     open(text);
-    const float level1 = 2 * output::Output().ConnectorSize[documents::Display] -
-                         output::Output().ConnectorSize[documents::Display];
+    const float level1 =
+        2 * output::Output().ConnectorSize[documents::Display] - output::Output().ConnectorSize[documents::Display];
     int screens = 0;
     for (int16_t top = showFrom(1);; top = pageDown()) {
         ++screens;
@@ -130,7 +131,8 @@ TEST_F(DisplayTest, ConnectorsAfterACloserWithoutAnOpenerStayLeftOfTheCode)
     }
     EXPECT_GT(screens, 3);
     showFrom(1);
-    EXPECT_EQ(display.linesOf("line").size(), 4U) << "Home: the If and Else stubs and their lines; nothing at the bare End If";
+    EXPECT_EQ(display.linesOf("line").size(), 4U)
+        << "Home: the If and Else stubs and their lines; nothing at the bare End If";
 }
 
 // Without auto-indent a block's line hangs left of the line that opened it; its
@@ -144,7 +146,7 @@ TEST_F(DisplayTest, WithoutAutoIndentABlocksLineStaysPutWhereverTheScreenBegins)
     open("Sub S ()\r\nSelect Case n\r\nCase 1\r\n    a = 1\r\n  Case 2\r\n    b = 1\r\n    c = 1\r\n"
          "    d = 1\r\nEnd Select\r\nEnd Sub\r\n");
     int vertical = 0;
-    for (int16_t top = 8; top >= 1; --top) {  // jumps up the file: each screen from the source alone
+    for (int16_t top = 8; top >= 1; --top) { // jumps up the file: each screen from the source alone
         showFrom(top);
         for (const std::string& line : display.linesOf("line")) {
             float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -163,7 +165,7 @@ TEST_F(DisplayTest, WithoutAutoIndentABlocksLineStaysPutWhereverTheScreenBegins)
 // the one that ends with the file's last record whole.
 TEST_F(DisplayTest, PagingToTheEndShowsAFullLastScreenful)
 {
-    display.height = 10 * Line;  // 10 records
+    display.height = 10 * Line; // 10 records
     open(lines(100));
     for (int16_t top = showFrom(1); !output::Display().EndOnScreen; top = pageDown())
         ASSERT_LT(top, 100);
@@ -173,7 +175,7 @@ TEST_F(DisplayTest, PagingToTheEndShowsAFullLastScreenful)
     EXPECT_EQ(showFrom(-1), 91) << "End";
     EXPECT_EQ(showFrom(97), 91) << "a start inside the last screenful";
 
-    display.height = 20 * Line;  // a taller window
+    display.height = 20 * Line; // a taller window
     EXPECT_EQ(showFrom(-1), 81);
     EXPECT_EQ(bar.max, 81);
     EXPECT_EQ(showFrom(85), 81);
@@ -228,7 +230,7 @@ TEST_F(DisplayTest, AFirstRecordTallerThanThePictureStillScrollsToTheNext)
     display.width = 20 * RecordingSurface::CharWidth12;
     open("X = \"" + std::string(200, 'W') + "\"\r\nY = 2\r\n");
     int16_t all = -1;
-    documents::LmbbParseRecord(all, nullptr);  // read to its end, as the print dialog's procedure list does
+    documents::LmbbParseRecord(all, nullptr); // read to its end, as the print dialog's procedure list does
     ASSERT_FALSE(documents::App().InputFile);
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_FALSE(output::Display().EndOnScreen);
@@ -240,7 +242,7 @@ TEST_F(DisplayTest, AFirstRecordTallerThanThePictureStillScrollsToTheNext)
 
 TEST_F(DisplayTest, AStartPastTheEndOfAFileStillBeingReadShowsTheLastScreenful)
 {
-    display.height = 10 * Line;  // 10 records
+    display.height = 10 * Line; // 10 records
     open(lines(100));
     showFrom(1);
     ASSERT_GT(bar.max, 100) << "the estimate includes the large change";
@@ -268,7 +270,7 @@ TEST_F(DisplayTest, EveryRecordOfAScreenfulIsDrawnOnceInOrder)
 
 TEST_F(DisplayTest, ARecordThatStartsAtTheBottomEdgeIsNotCountedAsShown)
 {
-    display.height = 5 * Line;  // exactly five records; the sixth would start at the bottom edge
+    display.height = 5 * Line; // exactly five records; the sixth would start at the bottom edge
     open(lines(6));
     EXPECT_EQ(showFrom(1), 1);
     EXPECT_EQ(reading().BottomRecord, 5);
@@ -293,7 +295,7 @@ const EmptyViewCase EmptyViewCases[] = {
     {"CommentsOnlyWithOnlyFormDefinitionsShown", "' only a comment\r\n", false, true, output::NoFormDefinitionsText},
 };
 class EmptyView : public DisplayTest, public ::testing::WithParamInterface<EmptyViewCase> {};
-}  // namespace
+} // namespace
 
 TEST_P(EmptyView, ShowsItsMessage)
 {
@@ -326,7 +328,7 @@ TEST_F(DisplayTest, WithOnlyTheFormDefinitionShownAStartInTheCodeShowsItsLastScr
 {
     documents::ViewOptions& view = documents::Settings().ViewOptions[documents::Display];
     view.Code = false;
-    display.height = 4 * Line + 100;  // 5 records
+    display.height = 4 * Line + 100; // 5 records
     std::string form = "VERSION 2.00\r\nBegin Form F\r\n";
     for (int i = 0; i < 20; ++i)
         form += "   Tag = \"" + std::to_string(i) + "\"\r\n";
@@ -401,8 +403,8 @@ TEST_F(DisplayTest, EveryRecordOfAScreenfulShowsItsNumberLeftOfTheConnectorRoom)
     // Four digits of 120 and a spacing unit of 96, then the two connector steps: the text starts at 768.
     for (const int16_t start : {int16_t(1), int16_t(-1)}) {
         const int16_t top = showFrom(start);
-        std::map<float, std::string> numbers;  // by y
-        std::map<float, std::string> values;   // by y: the literal each record assigns, its own number
+        std::map<float, std::string> numbers; // by y
+        std::map<float, std::string> values;  // by y: the literal each record assigns, its own number
         for (const DrawnText& d : drawnTexts(display)) {
             if (d.x < 768) {
                 EXPECT_EQ(d.x + 120 * static_cast<float>(d.text.size()), 480) << d.text << " at " << d.y;
@@ -419,4 +421,4 @@ TEST_F(DisplayTest, EveryRecordOfAScreenfulShowsItsNumberLeftOfTheConnectorRoom)
     }
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

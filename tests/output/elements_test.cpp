@@ -85,7 +85,7 @@ TEST_F(AttributeCacheTest, RefreshSeesChangesMadeBehindTheCache)
 {
     const documents::ElementAttributes a = attributes(documents::Comments, Display);
     output::SetDisplayAttributes(a, false);
-    display.setFontItalic(true);  // someone else changes the picture
+    display.setFontItalic(true); // someone else changes the picture
     output::SetDisplayAttributes(a, false);
     EXPECT_TRUE(display.fontItalic()) << "without refresh the cache still believes italic is off";
     output::SetDisplayAttributes(a, true);
@@ -113,7 +113,7 @@ TEST_F(AttributeCacheTest, TinyCachedSizeIsRaisedBeforeTheFaceIsSet)
     display.setFontSize(4);
     display.setFontName("Arial");
     display.script.clear();
-    documents::ElementAttributes a = attributes(documents::Identifiers, Display);  // Courier 12
+    documents::ElementAttributes a = attributes(documents::Identifiers, Display); // Courier 12
     output::SetDisplayAttributes(a, true);
     const std::vector<std::string> expected{"fontsize 12", "fontname \"Courier\"", "fontsize 12"};
     std::vector<std::string> fontCalls;
@@ -128,7 +128,7 @@ TEST_F(AttributeCacheTest, PrinterCacheReloadsOnceAfterTheRefreshFlag)
     const documents::ElementAttributes a = attributes(documents::Literals, Print);
     output::SetPrinterAttributes(a);
     EXPECT_FALSE(Output().RefreshPrinterCache);
-    printer.setFontBold(true);  // a heading changed the printer's font state
+    printer.setFontBold(true); // a heading changed the printer's font state
     Output().RefreshPrinterCache = true;
     output::SetPrinterAttributes(a);
     EXPECT_FALSE(printer.fontBold());
@@ -158,7 +158,7 @@ TEST_F(FontMetricsTest, SpacingUnitIsTheSourceCharWidthsOverFive)
 {
     // "X" widths 120, 120, 120 and 140 twips: (500) \ 5 = 100.
     attributes(documents::Literals, Display).FontSize = 14;
-    attributes(documents::PageHeads, Display).FontSize = 24;  // not a source element: ignored
+    attributes(documents::PageHeads, Display).FontSize = 24; // not a source element: ignored
     output::GetScreenFontMetrics();
     const output::OutputShared& out = Output();
     EXPECT_EQ(out.WhiteSpaceSize[Display], 100);
@@ -168,7 +168,7 @@ TEST_F(FontMetricsTest, SpacingUnitIsTheSourceCharWidthsOverFive)
     EXPECT_EQ(attributes(documents::Literals, Display).CharWidth, 140);
     EXPECT_EQ(attributes(documents::Literals, Display).SpaceWidth, 140);
     EXPECT_EQ(attributes(documents::PageHeads, Display).LineHeight, 480);
-    EXPECT_EQ(out.ContinueSize[Display], 240);  // " _" in the 12-point KeyWords face
+    EXPECT_EQ(out.ContinueSize[Display], 240); // " _" in the 12-point KeyWords face
     EXPECT_EQ(out.TwipsPerPixelY[Display], 15);
 }
 
@@ -195,17 +195,13 @@ TEST(SameFontFace, ComparesLikeThePlatformNamesFaces)
         bool same;
     };
     const Row rows[] = {
-        {"Courier New", "courier new", true},
-        {"Nimbus Mono PS", "Nimbus Mono PS [urw]", true},
-        {" Courier ", "Courier", true},
-        {"Courier", "Courier Prime", false},
-        {"Arial", "Liberation Sans", false},
-        {"Mono [x", "Mono [x", true},
+        {"Courier New", "courier new", true}, {"Nimbus Mono PS", "Nimbus Mono PS [urw]", true},
+        {" Courier ", "Courier", true},       {"Courier", "Courier Prime", false},
+        {"Arial", "Liberation Sans", false},  {"Mono [x", "Mono [x", true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(output::SameFontFace(row.requested, row.actual), row.same)
-            << row.requested << " / " << row.actual;
+        EXPECT_EQ(output::SameFontFace(row.requested, row.actual), row.same) << row.requested << " / " << row.actual;
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -1,9 +1,9 @@
 // Screen and printer font validation, and the dialog samples.
 #include "output_fixture.h"
 
+#include "documents/app_state.h"
 #include "doubles/message_sink.h"
 #include "doubles/profile_double.h"
-#include "documents/app_state.h"
 #include "output/font_validation.h"
 #include "support/inifile.h"
 
@@ -20,7 +20,7 @@ TEST_F(ScreenFontTest, SubstitutedFaceFallsBackToTheScreensFirstFace)
 {
     display.fontList = {"DejaVu Sans", "Courier"};
     documents::ElementAttributes a = attributes(documents::Comments, Display);
-    a.FontName = "MS Sans Serif";  // the picture quietly uses its first face instead
+    a.FontName = "MS Sans Serif"; // the picture quietly uses its first face instead
     output::LmbbValidateScreenFont(a);
     EXPECT_EQ(a.FontName, "DejaVu Sans");
     EXPECT_EQ(a.FontSize, 12);
@@ -31,11 +31,13 @@ TEST_F(ScreenFontTest, SubstitutedFaceFallsBackToTheScreensFirstFace)
 TEST_F(ScreenFontTest, AFaceThePlatformSubstitutesIsTakenBeforeTheFallBack)
 {
     display.fontList = {"C059", "Liberation Mono", "Liberation Sans", "Nimbus Mono PS"};
-    display.substitutes = {{"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"},
-                           {"Arial", "Liberation Sans"}};
-    const std::pair<const char*, const char*> cases[] = {
-        {"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"},
-        {"Liberation Sans", "Liberation Sans"}, {"No Such Face", "C059"}};
+    display.substitutes = {
+        {"Courier", "Nimbus Mono PS"}, {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}};
+    const std::pair<const char*, const char*> cases[] = {{"Courier", "Nimbus Mono PS"},
+                                                         {"Courier New", "Liberation Mono"},
+                                                         {"Arial", "Liberation Sans"},
+                                                         {"Liberation Sans", "Liberation Sans"},
+                                                         {"No Such Face", "C059"}};
     for (const auto& [requested, taken] : cases) {
         documents::ElementAttributes a = attributes(documents::KeyWords, Display);
         a.FontName = requested;
@@ -62,7 +64,7 @@ TEST_F(ScreenFontTest, SizeAbove100OrNotTakenBecomesThePicturesSize)
     output::LmbbValidateScreenFont(a);
     EXPECT_EQ(a.FontSize, 10);
 
-    display.sizeStep = 4;  // a picture that only takes multiples of 4 points
+    display.sizeStep = 4; // a picture that only takes multiples of 4 points
     a.FontSize = 11;
     output::LmbbValidateScreenFont(a);
     EXPECT_EQ(a.FontSize, 12);
@@ -188,7 +190,7 @@ TEST_F(PrinterFontTest, UnknownFaceTakesThePrintersSubstitute)
 {
     printer.unknownFace = RecordingSurface::UnknownFace::Substitute;
     documents::ElementAttributes a = attributes(documents::Comments, Print);
-    a.FontName = "Courier New";  // not installed; the printer draws its first face instead
+    a.FontName = "Courier New"; // not installed; the printer draws its first face instead
     output::LmbbValidatePrinterFont(a, false);
     EXPECT_EQ(support::Status, 0);
     EXPECT_TRUE(Output().PrinterFontsValid);
@@ -260,7 +262,7 @@ TEST_F(PrinterFontTest, AllFontsStopAtTheFirstRejectedFaceAndKeepPrintingOff)
     support::IfbInit();
     std::vector<bool> printCommand;
     Output().SetPrintCommandEnabled = [&](bool on) { printCommand.push_back(on); };
-    printer.unknownFace = RecordingSurface::UnknownFace::Refuse;  // no substitute
+    printer.unknownFace = RecordingSurface::UnknownFace::Refuse; // no substitute
     attributes(documents::Identifiers, Print).FontName = "Wingdings";
     attributes(documents::Literals, Print).FontSize = 0;
     output::ValidateAllPrinterFonts(false);
@@ -290,7 +292,7 @@ TEST_F(SampleTest, TwelveBoxesShowTheirElementInItsAttributes)
     documents::ElementTable copy = documents::Settings().Elements;
     copy[documents::Literals].Attributes[Print].BackColor = documents::Rgb(255, 255, 0);
     copy[documents::Literals].Attributes[Print].ForeColor = documents::Rgb(255, 0, 0);
-    boxes[9].beforeCall = [](const char* op) {  // a refused property does not stop the painting
+    boxes[9].beforeCall = [](const char* op) { // a refused property does not stop the painting
         if (std::string(op) == "setFontItalic")
             throw support::PlatformError(support::PlatformErrorNumber::InvalidPropertyValue, "no");
     };
@@ -303,5 +305,5 @@ TEST_F(SampleTest, TwelveBoxesShowTheirElementInItsAttributes)
     EXPECT_EQ(boxes[9].foreColor(), documents::Rgb(255, 0, 0));
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

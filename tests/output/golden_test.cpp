@@ -115,7 +115,7 @@ TEST_F(GoldenDrawingTest, EveryInputDrawsItsReference)
     for (const fs::directory_entry& entry : fs::directory_iterator(Folder / "input")) {
         const std::string stem = entry.path().stem().string();
         const std::pair<std::string, std::string> drawings[] = {{stem + ".draw", draw(entry.path())},
-                                                                 {stem + ".print.draw", print(entry.path())}};
+                                                                {stem + ".print.draw", print(entry.path())}};
         for (const auto& [name, drawn] : drawings) {
             const fs::path reference = Folder / "reference" / name;
             ++cases;
@@ -133,5 +133,5 @@ TEST_F(GoldenDrawingTest, EveryInputDrawsItsReference)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -61,8 +61,8 @@ TEST_F(LayoutTest, WrappedTokenFollowsAMarkAndStartsOneBlankRightOfTheIndent)
     PageArea a = area(0, 2400);
     int32_t wraps = -1;
     output::DisplaySourceRecord(1, a, wraps);
-    EXPECT_EQ(display.linesOf("text"),
-              (Lines{"text 384 0 \"Call\"", "text 984 0 \"Foo\"", "text 1344 0 \" _\"", "text 480 240 \"ABCDEFGHIJKL\""}));
+    EXPECT_EQ(display.linesOf("text"), (Lines{"text 384 0 \"Call\"", "text 984 0 \"Foo\"", "text 1344 0 \" _\"",
+                                              "text 480 240 \"ABCDEFGHIJKL\""}));
     EXPECT_EQ(wraps, 1);
     EXPECT_EQ(a.Top, 480);
 }
@@ -91,9 +91,9 @@ TEST_F(LayoutTest, TokenWiderThanTheLineIsCutWithAMarkAfterEveryPieceButTheLast)
     output::DisplaySourceRecord(1, a, wraps);
     const std::string q16 = std::string(16, 'q');
     EXPECT_EQ(display.linesOf("text"),
-              (Lines{"text 0 0 \"s\"", "text 240 0 \"=\"", "text 360 0 \" _\"", "text 96 240 \"\"" + q16.substr(1) + "\"",
-                     "text 2016 240 \" _\"", "text 96 480 \"" + q16 + "\"", "text 2016 480 \" _\"",
-                     "text 96 720 \"qqqqqqqqq\"\""}));
+              (Lines{"text 0 0 \"s\"", "text 240 0 \"=\"", "text 360 0 \" _\"",
+                     "text 96 240 \"\"" + q16.substr(1) + "\"", "text 2016 240 \" _\"", "text 96 480 \"" + q16 + "\"",
+                     "text 2016 480 \" _\"", "text 96 720 \"qqqqqqqqq\"\""}));
     EXPECT_EQ(wraps, 3) << "three lines more than the first";
     EXPECT_EQ(a.Top, 960);
 }
@@ -106,7 +106,8 @@ TEST_F(LayoutTest, WithOnlyContinueHonorMarksAppearWhereTheSourceHadThem)
     PageArea a = area(0, 2400);
     int32_t wraps = 0;
     output::DisplaySourceRecord(1, a, wraps);
-    EXPECT_EQ(display.linesOf("text"), (Lines{"text 0 0 \"a\"", "text 240 0 \"=\"", "text 96 240 \"ABCDEFGHIJKLMNOPQRS\""}));
+    EXPECT_EQ(display.linesOf("text"),
+              (Lines{"text 0 0 \"a\"", "text 240 0 \"=\"", "text 96 240 \"ABCDEFGHIJKLMNOPQRS\""}));
     display.script.clear();
     output::DisplaySourceRecord(2, a, wraps);
     EXPECT_EQ(display.linesOf("text"),
@@ -254,7 +255,7 @@ TEST_F(ConnectorTest, IfElseEndIfJoinsTheMiddlesOfTheirKeywords)
                        {1, {{"Else", Kw}}, Flags::Indent | Flags::Outdent},
                        {2, {{"z", Id}}},
                        {1, {{"End If", Kw}}, Flags::Outdent}});
-    PageArea a = area(192, 6000);  // two connector steps reserved on the left
+    PageArea a = area(192, 6000); // two connector steps reserved on the left
     displayAll(a);
     // Connector of level 2: 192 + 384 - 96 = 480, one step left of the If at 576.
     EXPECT_EQ(display.linesOf("line"), (Lines{"line 480 120 576 120 #0000FF",  // If: stub
@@ -298,9 +299,9 @@ TEST_F(ConnectorTest, ALineThatClosesTwoBlocksEndsTheInnerConnectorAboveIt)
     PageArea a = area(192, 6000);
     displayAll(a);
     EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF",  // For i: stub
-                                              "line 480 360 576 360 #0000FF",  // For j: stub
-                                              "line 96 120 96 840 #0000FF",    // For i down to Next
-                                              "line 480 360 480 720 #0000FF",  // For j down to the Next line
+                                              "line 480 360 576 360 #0000FF", // For j: stub
+                                              "line 96 120 96 840 #0000FF",   // For i down to Next
+                                              "line 480 360 480 720 #0000FF", // For j down to the Next line
                                               "line 96 840 192 840 #0000FF"}));
 
     // A block closed on its own line earlier draws nothing more when the outer one closes.
@@ -313,9 +314,9 @@ TEST_F(ConnectorTest, ALineThatClosesTwoBlocksEndsTheInnerConnectorAboveIt)
                        {0, {{"Next", Kw}}, Flags::Outdent}});
     PageArea b = area(192, 6000);
     displayAll(b);
-    EXPECT_EQ(display.linesOf("line"), (Lines{"line 96 120 192 120 #0000FF", "line 480 360 576 360 #0000FF",
-                                              "line 480 360 480 840 #0000FF", "line 480 840 576 840 #0000FF",
-                                              "line 96 120 96 1080 #0000FF", "line 96 1080 192 1080 #0000FF"}));
+    EXPECT_EQ(display.linesOf("line"),
+              (Lines{"line 96 120 192 120 #0000FF", "line 480 360 576 360 #0000FF", "line 480 360 480 840 #0000FF",
+                     "line 480 840 576 840 #0000FF", "line 96 120 96 1080 #0000FF", "line 96 1080 192 1080 #0000FF"}));
 }
 
 TEST_F(ConnectorTest, WithoutAutoIndentTheConnectorHangsLeftOfTheOpeningToken)
@@ -325,8 +326,8 @@ TEST_F(ConnectorTest, WithoutAutoIndentTheConnectorHangsLeftOfTheOpeningToken)
     PageArea a = area(0, 6000);
     displayAll(a);
     // Token at 6 x 96 = 576; connector at 576 - 96.
-    EXPECT_EQ(display.linesOf("line"), (Lines{"line 480 120 576 120 #0000FF", "line 480 120 480 360 #0000FF",
-                                              "line 480 360 576 360 #0000FF"}));
+    EXPECT_EQ(display.linesOf("line"),
+              (Lines{"line 480 120 576 120 #0000FF", "line 480 120 480 360 #0000FF", "line 480 360 576 360 #0000FF"}));
 }
 
 TEST_F(ConnectorTest, TableGrowsByFiveAndKeepsOpenSlots)
@@ -399,8 +400,7 @@ TEST_F(ConnectorTest, WithoutAutoIndentEveryOpenerPlacesItsBlocksLine)
 
 TEST_F(ConnectorTest, ContinuationRecordDrawsNoConnector)
 {
-    buildStore(store, {{1, {{"If", Kw}, {"a", Id, 1, true}}, Flags::Indent},
-                       {1, {{"b", Id}, {"Then", Kw}}, 0, true}});
+    buildStore(store, {{1, {{"If", Kw}, {"a", Id, 1, true}}, Flags::Indent}, {1, {{"b", Id}, {"Then", Kw}}, 0, true}});
     PageArea a = area(192, 6000);
     displayAll(a);
     EXPECT_EQ(display.linesOf("line"), Lines{"line 480 120 576 120 #0000FF"});
@@ -529,10 +529,10 @@ TEST_F(LayoutTest, DoubleByteCharactersAreNeverCut)
         const char* name;
         int codePage;
         std::string text;
-        int chars;  // the width given, in characters
+        int chars; // the width given, in characters
         Lines pieces;
     };
-    const std::string kana = "A\x83\x65\x83\x4C\x83\x58";  // "A" and three Shift-JIS characters
+    const std::string kana = "A\x83\x65\x83\x4C\x83\x58"; // "A" and three Shift-JIS characters
     const Row rows[] = {
         {"WesternCutsAnywhere", 1252, kana, 2, {"A\x83", "\x65\x83", "\x4C\x83", "\x58"}},
         {"ShiftJisCutsBetweenCharacters", 932, kana, 2, {"A", "\x83\x65", "\x83\x4C", "\x83\x58"}},
@@ -557,7 +557,7 @@ TEST_F(LayoutTest, DoubleByteCharactersAreNeverCut)
 TEST_F(LayoutTest, MaxTokenHeightStopsAtTheTallestSourceFont)
 {
     attributes(Lit, Display).FontSize = 24;
-    attributes(documents::ProjectFile, Display).FontSize = 48;  // not a source element
+    attributes(documents::ProjectFile, Display).FontSize = 48; // not a source element
     measure();
     buildStore(store, {{0, {{"a", Id}, {"1", Lit}, {"p", documents::ProjectFile}}}});
     float height = 0;
@@ -567,5 +567,5 @@ TEST_F(LayoutTest, MaxTokenHeightStopsAtTheTallestSourceFont)
     EXPECT_EQ(height, 240);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

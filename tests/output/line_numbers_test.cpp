@@ -51,9 +51,9 @@ TEST_F(LineNumberTest, GutterHoldsTheWidestNumberInPageHeadsLeftOfTheConnectorRo
         const char* name;
         bool numbers;
         bool connectors;
-        int16_t records;  // records read so far
+        int16_t records; // records read so far
         float pageHeadsSize;
-        float expected;  // where the text starts
+        float expected; // where the text starts
     };
     const Row rows[] = {
         {"Off", false, false, 10, 12, 0},
@@ -88,13 +88,13 @@ TEST_F(LineNumberTest, EachRecordsNumberIsRightAlignedOnItsFirstLineAndWrappedPi
     std::vector<Rec> records;
     for (int r = 1; r <= 11; ++r)
         records.push_back({0, {{"x" + std::to_string(r), Id, 0}, {"=", Kw}, {"1", Id}}});
-    records[2].tokens.push_back({std::string(60, 'w'), Id});  // record 3 wraps onto further lines
+    records[2].tokens.push_back({std::string(60, 'w'), Id}); // record 3 wraps onto further lines
     buildStore(store, records);
     displayAll();
     const float gutter = 4 * 80 + 96;
     const float right = gutter - 96;
-    std::map<float, std::string> numbers;  // by y
-    std::map<float, float> firstTokenY;  // by record: the y of the token that opens it
+    std::map<float, std::string> numbers; // by y
+    std::map<float, float> firstTokenY;   // by record: the y of the token that opens it
     std::vector<float> lineTops;
     for (const DrawnText& d : drawnTexts(display)) {
         if (d.x < gutter) {
@@ -144,5 +144,5 @@ TEST_F(LineNumberTest, ConnectorsStayRightOfTheGutter)
     EXPECT_EQ(numbers, 3);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

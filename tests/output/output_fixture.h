@@ -4,8 +4,8 @@
 // small builder of analysed records.
 #pragma once
 
-#include "doubles/recording_surface.h"
 #include "documents/settings_records.h"
+#include "doubles/recording_surface.h"
 #include "engine/store.h"
 #include "output/elements.h"
 #include "output/layout.h"
@@ -27,8 +27,8 @@ using documents::OutputElement;
 struct Tok {
     std::string text;
     OutputElement element = documents::Identifiers;
-    int spaces = 1;          // blanks before the token (ignored for the first under auto-indent)
-    bool continued = false;  // the source line ended with " _" after this token
+    int spaces = 1;         // blanks before the token (ignored for the first under auto-indent)
+    bool continued = false; // the source line ended with " _" after this token
 };
 
 // One record; `continues` makes it the continuation of the previous record's statement.
@@ -74,7 +74,7 @@ inline void buildStore(engine::SourceStore& store, const std::vector<Rec>& recor
         record.LastStatement = record.FirstStatement;
         store.Statements[static_cast<size_t>(record.FirstStatement)].LastToken = record.LastToken;
     }
-    store.RecordCount = static_cast<int16_t>(r + 1);  // the end-of-file record
+    store.RecordCount = static_cast<int16_t>(r + 1); // the end-of-file record
     store.TokenCount = static_cast<int16_t>(store.Tokens.size() - 1);
 }
 
@@ -168,4 +168,4 @@ protected:
     engine::SourceStore store;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -2,10 +2,10 @@
 // every character 120 twips wide and every line 240 twips tall at 12 points.
 #include "output_fixture.h"
 
-#include "doubles/message_sink.h"
 #include "documents/app_state.h"
 #include "documents/file_set.h"
 #include "documents/reading_driver.h"
+#include "doubles/message_sink.h"
 #include "output/connectors.h"
 #include "output/contents.h"
 #include "output/headings.h"
@@ -54,8 +54,7 @@ protected:
         OutputTest::TearDown();
     }
 
-    void pageArea(float width, float height, const documents::Margins& margins, int16_t columns,
-                  float spacing = 720)
+    void pageArea(float width, float height, const documents::Margins& margins, int16_t columns, float spacing = 720)
     {
         printer.width = width;
         printer.height = height;
@@ -85,15 +84,9 @@ protected:
         buildStore(store, records);
     }
 
-    output::PageArea printWhole(bool contents = false)
-    {
-        return print(false, contents);
-    }
+    output::PageArea printWhole(bool contents = false) { return print(false, contents); }
     // The procedures selected in the index.
-    output::PageArea printSelected(bool contents)
-    {
-        return print(true, contents);
-    }
+    output::PageArea printSelected(bool contents) { return print(true, contents); }
     output::PageArea print(bool selected, bool contents)
     {
         output::PageArea area;
@@ -180,9 +173,9 @@ TEST_F(PrintDriverTest, EveryColumnOfAPageHasItsGutterOfLineNumbers)
     const float columns[] = {1440, 6840};
     procedures(2, 70);
     printWhole();
-    std::map<int, const Placed*> numbers;  // by record
+    std::map<int, const Placed*> numbers; // by record
     const std::vector<Placed> all = placed();
-    std::set<std::pair<int, int>> columnsWithNumbers;  // page, column
+    std::set<std::pair<int, int>> columnsWithNumbers; // page, column
     for (const Placed& p : all) {
         for (int c = 0; c < 2; ++c) {
             const bool digits = !p.text.empty() && p.text.find_first_not_of("0123456789") == std::string::npos;
@@ -205,11 +198,12 @@ TEST_F(PrintDriverTest, EveryColumnOfAPageHasItsGutterOfLineNumbers)
     }
     // Each number sits on its record's first line, beside the record's first token.
     for (const auto& [record, placedNumber] : numbers) {
-        const engine::Token& first = store.Tokens.at(static_cast<size_t>(store.Records.at(static_cast<size_t>(record)).FirstToken));
-        const Placed& number = *placedNumber;  // a lambda may not capture a structured binding (C++20 before clang 16)
+        const engine::Token& first =
+            store.Tokens.at(static_cast<size_t>(store.Records.at(static_cast<size_t>(record)).FirstToken));
+        const Placed& number = *placedNumber; // a lambda may not capture a structured binding (C++20 before clang 16)
         const auto beside = std::find_if(all.begin(), all.end(), [&](const Placed& p) {
-            return p.page == number.page && p.y == number.y && p.x == number.x + 120 * static_cast<float>(number.text.size()) + 96 &&
-                   p.text == first.Text;
+            return p.page == number.page && p.y == number.y &&
+                   p.x == number.x + 120 * static_cast<float>(number.text.size()) + 96 && p.text == first.Text;
         });
         EXPECT_NE(beside, all.end()) << "record " << record;
     }
@@ -232,8 +226,8 @@ TEST_F(PrintDriverTest, ProcedureBreaks)
         const char* name;
         char procSkip;
         int16_t columns;
-        int pages;           // pages for the declarations and three short procedures
-        bool thirdInColumn;  // P2 starts at the third column's left edge
+        int pages;          // pages for the declarations and three short procedures
+        bool thirdInColumn; // P2 starts at the third column's left edge
     };
     const Row rows[] = {
         {"none", 'N', 1, 1, false},
@@ -269,7 +263,7 @@ TEST_F(PrintDriverTest, OrphanRuleMovesAProcedureWhoseFirstLinesWouldNotFit)
         printer.script.clear();
         output::Printing() = output::PrintShared{};
         format(Print).Orphan = row.orphan;
-        procedures(2, 12);  // declarations + P1 = 13 lines of the 16.5 left under the heading
+        procedures(2, 12); // declarations + P1 = 13 lines of the 16.5 left under the heading
         printWhole();
         const Placed* p2 = find("P2");
         ASSERT_NE(p2, nullptr);
@@ -288,7 +282,7 @@ TEST_F(PrintDriverTest, BoldSeparatorThatWouldNotFitMovesToTheNextColumnFirst)
     procedures(2, 14);
     printWhole();
     const auto lines = printer.linesOf("line");
-    ASSERT_EQ(lines.size(), 3u) << printer.joined();  // two separators and the column line
+    ASSERT_EQ(lines.size(), 3u) << printer.joined(); // two separators and the column line
     // P2's separator is drawn at the top of the second column, in 5 pixels.
     const Placed* p2 = find("P2");
     ASSERT_NE(p2, nullptr);
@@ -317,7 +311,7 @@ TEST_F(PrintDriverTest, CancelStopsAtTheNextPageHeadingAndThrowsTheDocumentAway)
     int headings = 0;
     output::Printing().ShowStatus = [&](const std::string& text) {
         if (text.rfind("Now Printing Page", 0) == 0 && ++headings == 2)
-            documents::Reading().CancelRequest = true;  // the button, seen while page 2 starts
+            documents::Reading().CancelRequest = true; // the button, seen while page 2 starts
     };
     printWhole(true);
     EXPECT_EQ(support::Status, support::StatusAborted);
@@ -370,9 +364,9 @@ TEST_F(PrintDriverTest, PageTexts)
         bool roman;
         const char* text;
     };
-    const Row rows[] = {{7, false, "Page 7"},      {14, true, "Page xiv"},   {40, true, "Page xl"},
-                        {90, true, "Page xc"},     {10, true, "Page x"},     {1, true, "Page i"},
-                        {99, true, "Page xcix"},   {100, true, "Page c"},    {101, true, "Page ci"},
+    const Row rows[] = {{7, false, "Page 7"},           {14, true, "Page xiv"},   {40, true, "Page xl"},
+                        {90, true, "Page xc"},          {10, true, "Page x"},     {1, true, "Page i"},
+                        {99, true, "Page xcix"},        {100, true, "Page c"},    {101, true, "Page ci"},
                         {3999, true, "Page mmmcmxcix"}, {4000, true, "Page 4000"}};
     for (const Row& row : rows)
         EXPECT_EQ(output::PageText(row.page, row.roman), row.text) << row.page;
@@ -381,7 +375,7 @@ TEST_F(PrintDriverTest, PageTexts)
 TEST_F(PrintDriverTest, HeadingLines)
 {
     documents::HeadingOptions& options = documents::Settings().HeadingOptions;
-    output::Output().PrintArea.Width = 30 * 120;  // 30 characters
+    output::Output().PrintArea.Width = 30 * 120; // 30 characters
     documents::FileSet().yFile[1] = "/home/ann/projects/ledger/src/MAIN.BAS";
     std::string line;
 
@@ -428,9 +422,8 @@ TEST_F(PrintDriverTest, ContentsEntriesWithLeaderDotsAndReferences)
     store.Tokens[static_cast<size_t>(store.Records[6].FirstToken + 1)].Text = std::string(76, 'Q');
     printWhole(true);
     const std::vector<Placed> all = placed();
-    const auto contentsStart = std::find_if(all.begin(), all.end(), [](const Placed& p) {
-        return p.text.find("CONTENTS") != std::string::npos;
-    });
+    const auto contentsStart = std::find_if(
+        all.begin(), all.end(), [](const Placed& p) { return p.text.find("CONTENTS") != std::string::npos; });
     ASSERT_NE(contentsStart, all.end());
     std::vector<Placed> entries(contentsStart + 1, all.end());
     ASSERT_FALSE(entries.empty());
@@ -509,8 +502,8 @@ TEST_F(PrintDriverTest, DocumentStructureReachesThePrinter)
         EXPECT_NE(links[i].find(" 11520 "), std::string::npos) << links[i];
         const Placed* target = find(index[i + 1].Name);
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(links[i].substr(links[i].find("->")), "-> " + std::to_string(index[i + 1].PrintedPage) + " at " +
-                                                            RecordingSurface::num(target->y))
+        EXPECT_EQ(links[i].substr(links[i].find("->")),
+                  "-> " + std::to_string(index[i + 1].PrintedPage) + " at " + RecordingSurface::num(target->y))
             << "to the line the procedure begins on";
     }
 }
@@ -544,7 +537,7 @@ TEST_F(PrintDriverTest, AWholeFilePrintListsEveryProcedureAndLeavesTheChoiceAsIt
             int seen = 0;
             for (const Placed& p : placed())
                 seen += p.text == name;
-            listed += seen == 2;  // the listing and its contents entry
+            listed += seen == 2; // the listing and its contents entry
         }
         EXPECT_EQ(listed, 3) << allFlagged;
         for (const documents::ProcEntry& entry : index) {
@@ -554,5 +547,5 @@ TEST_F(PrintDriverTest, AWholeFilePrintListsEveryProcedureAndLeavesTheChoiceAsIt
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -8,10 +8,10 @@
 #include "platform/qt/printer_qt.h"
 #include "platform/qt/services_qt.h"
 
+#include "print/cups_queues.h"
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include "print/cups_queues.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
     static void SetUpTestSuite() { lumbra::testing::ensureQtApplication(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(DefaultPrinterFontName, CourierFirstElseFirstNonBlank)
 {
@@ -133,8 +133,12 @@ TEST_F(QtServicesTest, MessageBoxWithoutDisplayAnswersUnattended)
     using B = platform::MessageButtons;
     using A = platform::MessageAnswer;
     const Row rows[] = {
-        {B::Ok, 1, A::Ok},         {B::OkCancel, 2, A::Cancel},   {B::YesNo, 1, A::Yes},
-        {B::YesNo, 2, A::No},      {B::YesNoCancel, 3, A::Cancel}, {B::RetryCancel, 1, A::Cancel},
+        {B::Ok, 1, A::Ok},
+        {B::OkCancel, 2, A::Cancel},
+        {B::YesNo, 1, A::Yes},
+        {B::YesNo, 2, A::No},
+        {B::YesNoCancel, 3, A::Cancel},
+        {B::RetryCancel, 1, A::Cancel},
         {B::RetryCancel, 2, A::Cancel},
     };
     qt::QtMessageService service;
@@ -224,8 +228,8 @@ TEST(ProgramInfo, OpenOptionAsAWordOfItsOwn)
 TEST(ProgramInfo, CodePageOption)
 {
     const std::pair<const char*, int> rows[] = {
-        {"--codepage=932", 932}, {"--codepage=1252", 1252}, {"--codepage=", -1},   {"--codepage=93x", -1},
-        {"--codepage=-5", -1},   {"--codepage", 0},          {"--codepage=0", -1}, {"MAIN.BAS", 0},
+        {"--codepage=932", 932}, {"--codepage=1252", 1252}, {"--codepage=", -1},  {"--codepage=93x", -1},
+        {"--codepage=-5", -1},   {"--codepage", 0},         {"--codepage=0", -1}, {"MAIN.BAS", 0},
     };
     for (const auto& [word, expected] : rows) {
         char program[] = "lmbr";
@@ -242,8 +246,8 @@ TEST(StartPlatform, AnInteractiveRunNeedsAScreenSomeoneCanSee)
     using qt::StartPlatform;
     struct Row {
         const char* name;
-        const char* platform;  // QT_QPA_PLATFORM, empty when unset
-        const char* display;   // DISPLAY, empty when unset
+        const char* platform; // QT_QPA_PLATFORM, empty when unset
+        const char* display;  // DISPLAY, empty when unset
         bool namesFiles;
         bool closeWhenShown;
         StartPlatform expected;

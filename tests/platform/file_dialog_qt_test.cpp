@@ -24,7 +24,7 @@ QFileDialog* shownDialog()
             return dialog;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
 {
@@ -33,7 +33,7 @@ TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
     // The user: picks two files in the examples folder and presses Open.
     QTimer::singleShot(0, [&examples] {
         QFileDialog* dialog = shownDialog();
-        ASSERT_NE(dialog, nullptr);  // the dialog would stay open: the test then times out
+        ASSERT_NE(dialog, nullptr); // the dialog would stay open: the test then times out
         EXPECT_EQ(dialog->windowTitle().toStdString(), "File(s) to Process");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         // The filter list shows each description exactly as given, not followed by its patterns again.
@@ -44,7 +44,7 @@ TEST(QtFileDialog, ReturnsTheFullNamesOfTheChosenFiles)
         EXPECT_EQ(types->itemText(1).toStdString(), "All files(*.*)");
         dialog->setDirectory(QString::fromStdString(examples.string()));
         dialog->selectFile("\"LEDGER.BAS\" \"LEDGER.FRM\"");
-        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+        static_cast<QDialog*>(dialog)->accept(); // as the Open button does
     });
     platform::qt::QtFileDialogService service;
     platform::OpenDialogRequest request;
@@ -77,4 +77,4 @@ TEST(QtFileDialog, FiltersMatchBothCasesOfAnExtension)
     EXPECT_EQ(platform::qt::qtNameFilter("All files(*.*)", "*.*"), "All files(*.*) (*.*)");
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

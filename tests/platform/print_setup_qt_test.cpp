@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,13 +38,13 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "lumbra_pdf_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1", "stopped"}, {"Lumbra PDF", "PDF", "FILE:", ""}};
+        request.printers = {{"Laser 1", "HP LaserJet 4", "CUPS:Laser 1", "stopped"},
+                            {"Lumbra PDF", "PDF", "FILE:", ""}};
         request.currentPrinter = "Laser 1";
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         T* found = dialog.findChild<T*>(name);
         if (found == nullptr)
@@ -62,7 +62,7 @@ protected:
     qt::PrintSetupDialog dialog;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PrintSetupDialogTest, TheFolderIsOfferedForThePdfPrinterOnly)
 {
@@ -79,7 +79,8 @@ TEST_F(PrintSetupDialogTest, TheFolderIsOfferedForThePdfPrinterOnly)
     choosePrinter("Lumbra PDF");
     EXPECT_TRUE(control<QLineEdit>("txtPdfFolder")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("cmdBrowse")->isEnabled());
-    EXPECT_EQ(control<QLineEdit>("txtPdfFolder")->text(), qt::documentsFolder()) << "an empty setting shows where PDFs go";
+    EXPECT_EQ(control<QLineEdit>("txtPdfFolder")->text(), qt::documentsFolder())
+        << "an empty setting shows where PDFs go";
     EXPECT_EQ(dialog.choice().printer, "Lumbra PDF");
 
     request.currentPrinter = "Lumbra PDF";
@@ -93,8 +94,8 @@ TEST_F(PrintSetupDialogTest, TheFolderSettingComesBackAsTheUserLeftIt)
 {
     struct Row {
         const char* name;
-        std::string setting;  // in the request
-        std::string typed;    // "" leaves the shown text as it is
+        std::string setting; // in the request
+        std::string typed;   // "" leaves the shown text as it is
         std::string returned;
     } rows[] = {
         {"documents folder left alone", "", "", ""},
@@ -253,7 +254,8 @@ TEST(QtPrinterChoice, TheChosenPrinterIsTheDefaultWhileItExists)
     EXPECT_EQ(platform::deviceEntry(printers.defaultPrinter()), "Lumbra PDF,PDF,FILE:");
     printers.choosePrinter("No Such Printer 4711");
     EXPECT_EQ(printers.defaultPrinter().name, system) << "a printer that is gone gives way to the system's default";
-    EXPECT_EQ(printers.unavailableNote(), "The printer No Such Printer 4711 is not available; printing to " + system + ".");
+    EXPECT_EQ(printers.unavailableNote(),
+              "The printer No Such Printer 4711 is not available; printing to " + system + ".");
     EXPECT_EQ(printers.unavailableNote(), "") << "said once";
     printers.choosePrinter("");
     EXPECT_EQ(printers.defaultPrinter().name, system);

@@ -4,8 +4,8 @@
 #include "platform/qt/profile_qt.h"
 #include "platform/services.h"
 
-#include <QLocale>
 #include "print/cups_queues.h"
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,11 @@ private:
     QLocale m_old;
 };
 
-}  // namespace
+} // namespace
 
 TEST(QtProfileService, DeviceIsTheDefaultPrinterOrTheBuiltInPdfPrinter)
 {
-    lumbra::testing::TempSettingsFolder temp;  // also clears LUMBRA_WININI
+    lumbra::testing::TempSettingsFolder temp; // also clears LUMBRA_WININI
     QtProfileService profile;
     const std::string device = profile.getProfileString("Windows", "device", "");
     EXPECT_EQ(std::count(device.begin(), device.end(), ','), 2) << device;
@@ -39,7 +39,7 @@ TEST(QtProfileService, DeviceIsTheDefaultPrinterOrTheBuiltInPdfPrinter)
         EXPECT_EQ(device, "Lumbra PDF,PDF,FILE:");
     }
 
-    lumbra::testing::PrinterDouble printer;  // the default "Laser 1,HPPCL,LPT1:"
+    lumbra::testing::PrinterDouble printer; // the default "Laser 1,HPPCL,LPT1:"
     EXPECT_EQ(profile.getProfileString("windows", "DEVICE", ""), "Laser 1,HPPCL,LPT1:");
     EXPECT_EQ(profile.getProfileString("Windows", "load", "dflt"), "dflt") << "other keys have no value";
 }

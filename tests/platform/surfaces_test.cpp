@@ -26,7 +26,7 @@ void ensureApplication()
         static int argc = 1;
         static char name[] = "test_platform";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives for the whole test program
+        new QApplication(argc, argv); // lives for the whole test program
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(QtSurfaceTest, SourceBytesAreDrawnInTheChosenCodePage)
     const Row rows[] = {
         {1252, "\x80\x81\xC0", "\u20AC\u0081\u00C0"},
         {932, "\x83\x65\x83\x4C\x83\x58\x83\x67 \xB1", "\u30C6\u30AD\u30B9\u30C8 \uFF71"},
-        {932, "\x95\x5C\x8E\xA6", "\u8868\u793A"},  // a trail byte 0x5C is no backslash
+        {932, "\x95\x5C\x8E\xA6", "\u8868\u793A"}, // a trail byte 0x5C is no backslash
         {936, "\xD6\xD0\xCE\xC4", "\u4E2D\u6587"},
         {949, "\xC7\xD1\xB1\xDB", "\uD55C\uAE00"},
         {950, "\xA4\xA4\xA4\xE5", "\u4E2D\u6587"},
@@ -117,7 +117,7 @@ TEST_F(QtSurfaceTest, SourceBytesAreDrawnInTheChosenCodePage)
         {1257, "\xC0\xE0", "\u0104\u0105"},
         {437, "\x82\xC9", "\u00E9\u2554"},
         {850, "\x82\xB5", "\u00E9\u00C1"},
-        {65001, "\x80", "\u20AC"},  // not offered: read as Windows-1252
+        {65001, "\x80", "\u20AC"}, // not offered: read as Windows-1252
     };
     for (const Row& row : rows) {
         documents::Settings().CodePage = row.codePage;
@@ -202,10 +202,9 @@ TEST_F(RenderedSampleTest, ElementsAreDrawnInTheirColoursOnThePicture)
     output::ValidateAllScreenFonts();
     EXPECT_EQ(attributes(documents::KeyWords, Display).FontName, "DejaVu Sans");
 
-    buildStore(store, {{0,
-                        {{"Print", documents::KeyWords, 0},
-                         {"\"WWW\"", documents::Literals},
-                         {"' MMMM", documents::Comments}}}});
+    buildStore(
+        store,
+        {{0, {{"Print", documents::KeyWords, 0}, {"\"WWW\"", documents::Literals}, {"' MMMM", documents::Comments}}}});
     output::PageArea area;
     area.Right = picture.scaleWidth();
     area.Bottom = picture.scaleHeight();
@@ -232,9 +231,9 @@ TEST_F(RenderedSampleTest, WindowsFaceNamesTakeThePlatformsSubstitute)
     output::Output().DisplayPicture = &picture;
     const QStringList installed = QFontDatabase::families();
     ASSERT_FALSE(installed.isEmpty());
-    const std::pair<const char*, bool> cases[] = {{"Courier", true},          {"Courier New", true},
-                                                  {"Arial", false},           {"Times New Roman", false},
-                                                  {"MS Sans Serif", false},   {"No Such Face Lumbra", false}};
+    const std::pair<const char*, bool> cases[] = {{"Courier", true},        {"Courier New", true},
+                                                  {"Arial", false},         {"Times New Roman", false},
+                                                  {"MS Sans Serif", false}, {"No Such Face Lumbra", false}};
     for (const auto& [requested, monospaced] : cases) {
         documents::ElementAttributes a;
         a.FontName = requested;
@@ -271,7 +270,8 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
     output::Output().DisplayPicture = &picture;
     picture.setFontName("DejaVu Serif");
     picture.setFontSize(11);
-    const std::string text = "Wide and narrow: iiiiWWWW llll MMMM ..,,;; \xE9\xE8\x80 0123456789 " + std::string(30, 'm');
+    const std::string text =
+        "Wide and narrow: iiiiWWWW llll MMMM ..,,;; \xE9\xE8\x80 0123456789 " + std::string(30, 'm');
     for (float width = 50; width < 4000; width += 113) {
         std::vector<std::string> pieces;
         output::SplitOutputToken(text, pieces, width, Display);
@@ -284,5 +284,5 @@ TEST_F(RenderedSampleTest, CutPiecesOfProportionalTextFitAndJoinBack)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

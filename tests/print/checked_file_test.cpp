@@ -73,7 +73,7 @@ TEST_F(CheckedFileTest, FailuresNameTheFileAndTheReasonAndLeaveNothing)
 {
     struct Row {
         const char* what;
-        std::function<fs::path(const fs::path& root)> prepare;  // the file to write
+        std::function<fs::path(const fs::path& root)> prepare; // the file to write
         const char* reason;
     };
     const Row rows[] = {
@@ -175,7 +175,7 @@ TEST_F(CheckedFileTest, StaleTemporariesOfDeadRunsAreRemoved)
     const std::string file = (root / "A.BAS.pdf").string();
     const std::string dead = TemporaryNameFor(file, child, 0);
     const std::string mine = TemporaryNameFor(file, ::getpid(), 0);
-    const std::string living = TemporaryNameFor(file, 1, 3);  // init never ends
+    const std::string living = TemporaryNameFor(file, 1, 3); // init never ends
     for (const std::string& name : {dead, mine, living})
         std::ofstream(name) << "part";
     std::ofstream(root / "notes.part") << "not ours";
@@ -200,5 +200,5 @@ TEST_F(CheckedFileTest, FoldersAreMadeOrRefused)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::pdf
+} // namespace
+} // namespace lumbra::pdf

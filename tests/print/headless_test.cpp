@@ -95,5 +95,5 @@ TEST(HeadlessProfile, TheWinIniKeysWithoutAWindowSystem)
     EXPECT_EQ(profile.systemProfileString("Windows", "load"), std::nullopt);
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -50,5 +50,5 @@ TEST_F(PdfFontValidationTest, AnInstalledFaceIsKeptAndAMissingOneTakesTheSubstit
     output::Output().Printer = nullptr;
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

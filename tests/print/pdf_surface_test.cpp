@@ -256,7 +256,8 @@ TEST_F(PdfSurfaceTest, ContentsFirstWithLabelsOutlineAndLinks)
 
     std::vector<std::string> pages;
     for (int p = 1; p <= 4; ++p)
-        pages.push_back(run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " " + quoted(file) + " -").out);
+        pages.push_back(
+            run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " " + quoted(file) + " -").out);
     EXPECT_NE(pages[0].find("CONTENTS i"), std::string::npos);
     EXPECT_NE(pages[1].find("CONTENTS ii"), std::string::npos);
     EXPECT_NE(pages[2].find("Page 1"), std::string::npos);
@@ -268,7 +269,8 @@ TEST_F(PdfSurfaceTest, ContentsFirstWithLabelsOutlineAndLinks)
     EXPECT_EQ(count(labels, "\"index\""), 2) << labels;
 
     // One entry for the document on its first page, the procedures under it on theirs.
-    EXPECT_EQ(outlineTargets(file), (std::vector<std::string>{"LEDGER.BAS@1", "<Declarations>@3", "Main@3", "Total@4"}));
+    EXPECT_EQ(outlineTargets(file),
+              (std::vector<std::string>{"LEDGER.BAS@1", "<Declarations>@3", "Main@3", "Total@4"}));
     const std::string outline = json(file, "outlines");
     EXPECT_EQ(count(outline, "\"kids\": [\n"), 1) << "the procedures are the document's kids:\n" << outline;
 
@@ -302,7 +304,7 @@ TEST_F(PdfSurfaceTest, OneFileForEveryDocumentOfTheRun)
         EXPECT_FALSE(fs::exists(o.singleFile)) << "written by finish()";
     }
     pdf.setDocumentName("NOTHING.BAS");
-    pdf.endDocument();  // nothing drawn: no document
+    pdf.endDocument(); // nothing drawn: no document
     pdf.finish();
     ASSERT_EQ(run("qpdf --check " + quoted(fs::path(o.singleFile))).status, 0);
     EXPECT_TRUE(std::regex_search(run("pdfinfo " + quoted(fs::path(o.singleFile))).out, std::regex("Pages: +4\n")));
@@ -373,5 +375,5 @@ TEST_F(PdfSurfaceTest, AFailedDocumentNamesTheFileAndTheNextOneIsWritten)
     EXPECT_EQ(run("qpdf --check " + quoted(folder / "B.BAS.pdf")).status, 0);
 }
 
-}  // namespace
-}  // namespace lumbra::print
+} // namespace
+} // namespace lumbra::print

@@ -24,5 +24,5 @@ TEST(DistinctPdfPath, ASecondDocumentOfOneNameGetsANumber)
     EXPECT_EQ(next("/out", "A\nB"), "/out/A\nB.pdf") << "the name's own bytes";
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -60,7 +60,7 @@ TEST(CodePage, CharactersStartWhereTheCodePageSays)
     EXPECT_EQ(CharacterLength(1252, "\x83\x65", 0), 1U);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -73,15 +73,16 @@ TEST(CodePage, SourceBytesDecodeToTheCharactersOfTheirCodePage)
     };
     const Row rows[] = {
         {1252, "caf\xE9 \x80", U"caf\u00E9 \u20AC"},
-        {1252, "\x81", U"\u0081"},  // undefined in Windows-1252: its C1 control, as the table says
+        {1252, "\x81", U"\u0081"}, // undefined in Windows-1252: its C1 control, as the table says
         {932, "\x93\xFA\x96\x7B\x8C\xEA", U"\u65E5\u672C\u8A9E"},
-        {932, "A\xB1", U"A\uFF71"},  // a single-byte katakana
-        {932, "x\x82", U"x\uFFFD"},  // a lead byte at the end stands for nothing
+        {932, "A\xB1", U"A\uFF71"}, // a single-byte katakana
+        {932, "x\x82", U"x\uFFFD"}, // a lead byte at the end stands for nothing
         {1251, "\xC0\xE1", U"\u0410\u0431"},
-        {65001, "caf\xE9", U"caf\u00E9"},  // a page the program does not offer reads as Windows-1252
+        {65001, "caf\xE9", U"caf\u00E9"}, // a page the program does not offer reads as Windows-1252
     };
     for (const Row& row : rows)
-        EXPECT_EQ(lumbra::support::DecodeCodePage(row.bytes, row.codePage), row.text) << row.codePage << " " << row.bytes;
+        EXPECT_EQ(lumbra::support::DecodeCodePage(row.bytes, row.codePage), row.text)
+            << row.codePage << " " << row.bytes;
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ TEST(PrintCommandLine, NamesOptionsAndUsageErrors)
         std::string pdfFolder;
         std::string pdfFile;
         int codePage;
-        std::string error;  // the start of the usage error; empty for none
+        std::string error; // the start of the usage error; empty for none
     };
     const Row rows[] = {
         {"names in order", {"B.BAS", "A.BAS"}, {"B.BAS", "A.BAS"}, "", "", 0, ""},
@@ -69,16 +69,16 @@ TEST(ListedPath, OnePathALineWhateverTheName)
         {"/out/MAIN.BAS.pdf", "/out/MAIN.BAS.pdf"},
         {"/out/Größe 日本.BAS.pdf", "/out/Größe 日本.BAS.pdf"},
         {"/out/A\nB.pdf", "/out/A\\nB.pdf"},
-        {"/out/A\\nB.pdf", "/out/A\\\\nB.pdf"},  // stays apart from the line feed
+        {"/out/A\\nB.pdf", "/out/A\\\\nB.pdf"}, // stays apart from the line feed
         {"/out/\t\r\x7f.pdf", "/out/\\t\\x0D\\x7F.pdf"},
         {"/out/\xff\xfe.pdf", "/out/\\xFF\\xFE.pdf"},
-        {"/out/\xc3.pdf", "/out/\\xC3.pdf"},                  // a sequence cut short
+        {"/out/\xc3.pdf", "/out/\\xC3.pdf"},                   // a sequence cut short
         {"/out/\xc0\xaf.pdf", "/out/\\xC0\\xAF.pdf"},          // an overlong "/"
-        {"/out/\xed\xa0\x80.pdf", "/out/\\xED\\xA0\\x80.pdf"},  // a surrogate
+        {"/out/\xed\xa0\x80.pdf", "/out/\\xED\\xA0\\x80.pdf"}, // a surrogate
     };
     for (const auto& [path, listed] : rows)
         EXPECT_EQ(support::ListedPath(path), listed) << listed;
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -84,13 +84,13 @@ inline std::vector<std::filesystem::path> laterCorpusSources()
 }
 #endif
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing
 
 // Ends the test (or its SetUp) for want of the corpus at `dir` or a part of it.
-#define LUMBRA_CORPUS_MISSING_AT(dir, message)                                                 \
-    do {                                                                                       \
-        if (::lumbra::testing::corpusRequired())                                               \
-            FAIL() << message << " (under CI=true the corpus at " << dir " must be there)";    \
-        GTEST_SKIP() << message;                                                               \
+#define LUMBRA_CORPUS_MISSING_AT(dir, message)                                                                         \
+    do {                                                                                                               \
+        if (::lumbra::testing::corpusRequired())                                                                       \
+            FAIL() << message << " (under CI=true the corpus at " << dir " must be there)";                            \
+        GTEST_SKIP() << message;                                                                                       \
     } while (false)
 #define LUMBRA_CORPUS_MISSING(message) LUMBRA_CORPUS_MISSING_AT(LUMBRA_CORPUS_DIR, message)

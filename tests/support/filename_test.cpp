@@ -49,5 +49,5 @@ TEST(FitNameLimits, NeverLongerThanSizeForAnyLength)
     }
 }
 
-}  // namespace
-}  // namespace lumbra::testing
+} // namespace
+} // namespace lumbra::testing

@@ -42,7 +42,7 @@ private:
     platform::ProgramInfo m_program;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GlobalTest, InitLeavesTrapsOnFixUpsOffAndNoCategory)
 {
@@ -61,11 +61,11 @@ TEST_F(GlobalTest, InitLeavesTrapsOnFixUpsOffAndNoCategory)
 
 TEST_F(GlobalTest, ProgramPathEndsWithOneSeparatorAndTheExecutableGivesDateAndTime)
 {
-    lumbra::testing::TempSettingsFolder temp;  // a private folder for the stand-in executable
+    lumbra::testing::TempSettingsFolder temp; // a private folder for the stand-in executable
     const auto dir = temp.root;
     std::ofstream(dir / "LMBR.EXE") << "stand-in";
     platform::services().program.name = "LMBR";
-    platform::services().program.directory = dir.string();  // no separator at the end
+    platform::services().program.directory = dir.string(); // no separator at the end
     zbInit();
     EXPECT_EQ(Global.ProgramName, "LMBR");
     EXPECT_EQ(Global.ProgramPath, dir.string() + "/");
@@ -132,10 +132,10 @@ TEST_F(GlobalTest, TheExecutableTimeKeepsItsMarkerInEveryLocale)
     time.tm_hour = 12;
     EXPECT_EQ(TwelveHourTime(time), "12:07 PM");
 
-    lumbra::testing::GermanLocale german;  // a 24-hour locale without AM/PM
+    lumbra::testing::GermanLocale german; // a 24-hour locale without AM/PM
     if (!german.active())
         GTEST_SKIP() << "no German locale and no localedef to make one";
-    lumbra::testing::TempSettingsFolder temp;  // a private folder for the stand-in executable
+    lumbra::testing::TempSettingsFolder temp; // a private folder for the stand-in executable
     std::ofstream(temp.root / "LMBR.EXE") << "stand-in";
     platform::services().program.name = "LMBR";
     platform::services().program.directory = temp.root.string();

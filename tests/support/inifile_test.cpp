@@ -34,7 +34,7 @@ protected:
     // What the body writes to a log opened for it, with the double as the profile service.
     std::string logged(const std::function<void()>& body)
     {
-        lumbra::testing::TempSettingsFolder temp;  // a private folder for the log
+        lumbra::testing::TempSettingsFolder temp; // a private folder for the log
         platform::services().profile = &profile;
         const auto logFile = temp.root / "trace.log";
         LobEnd();
@@ -49,7 +49,7 @@ protected:
     ProfileDouble profile;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(IniFileTest, YesNoValuesReadAsTheRuleSays)
 {
@@ -57,8 +57,8 @@ TEST_F(IniFileTest, YesNoValuesReadAsTheRuleSays)
         const char* stored;
         bool expected;
     };
-    const Case cases[] = {{"yes", true},  {"TRUE", true},  {"1", true},  {"-1", true},  {"", true},
-                          {"No", false},  {" no ", false}, {"0", false}, {"nO", false}, {"none", true}};
+    const Case cases[] = {{"yes", true}, {"TRUE", true},  {"1", true},  {"-1", true},  {"", true},
+                          {"No", false}, {" no ", false}, {"0", false}, {"nO", false}, {"none", true}};
     for (const Case& c : cases) {
         profile.set(File, "Format", "Indent.Print", c.stored);
         // The default is the opposite, so a read that ignored the value would fail.
@@ -179,8 +179,7 @@ TEST_F(IniFileTest, TransactionsAreTracedUnderLogIniFile)
         << text;
     EXPECT_NE(text.find("  Value=|No|\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  Value=| 0|\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" Writing INI-file LMBR.INI...\r\n App=General Key=Version Value=|2.1|\r\n"),
-              std::string::npos)
+    EXPECT_NE(text.find(" Writing INI-file LMBR.INI...\r\n App=General Key=Version Value=|2.1|\r\n"), std::string::npos)
         << text;
 }
 
@@ -197,10 +196,10 @@ TEST_F(IniFileTest, TracePackagesShowsTheSupportRoutinesButNotTheStringPieces)
         LobSetQueueing(0);
         Log.LogTracePackage = false;
     });
-    for (const char* line : {", 001, ->IfbInit\r\n", ", 000, <-IfbInit Status= 0 Reason= 0\r\n",
-                             ", 001, ->IfbGetWordsPrivate\r\n", ", 002, ->IfbGetStringPrivate\r\n",
-                             ", 001, ->IfbWriteLogicalPrivate\r\n", ", 002, ->IfbWriteStringPrivate\r\n",
-                             ", 001, ->LobSetQueueing\r\n"})
+    for (const char* line :
+         {", 001, ->IfbInit\r\n", ", 000, <-IfbInit Status= 0 Reason= 0\r\n", ", 001, ->IfbGetWordsPrivate\r\n",
+          ", 002, ->IfbGetStringPrivate\r\n", ", 001, ->IfbWriteLogicalPrivate\r\n",
+          ", 002, ->IfbWriteStringPrivate\r\n", ", 001, ->LobSetQueueing\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("->Stb"), std::string::npos) << "the per-token string routines stay quiet";
 }

@@ -18,10 +18,11 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("lumbra_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("lumbra_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
-        LobEnd();  // leave any earlier state behind
+        LobEnd(); // leave any earlier state behind
         Status = 0;
         Log.CallDepth = 0;
         LobInit();
@@ -52,7 +53,7 @@ protected:
     lumbra::testing::ManualClock clock;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LogTest, NestedRoutinesCarryDepthAndCallList)
 {
@@ -89,10 +90,10 @@ TEST_F(LogTest, QueueOverflowWritesSlotsInSlotOrderOnce)
     ASSERT_EQ(got.front(), "-----Emitting Queued Messages-----");
     ASSERT_EQ(got.back(), "-----End Emitting Queued Messages-----");
     ASSERT_EQ(got.size(), 102u);
-    EXPECT_EQ(got[1], " line100");  // slot 1 holds the 101st queued line
+    EXPECT_EQ(got[1], " line100"); // slot 1 holds the 101st queued line
     EXPECT_EQ(got[20], " line119");
     EXPECT_EQ(got[21], " line120");
-    EXPECT_EQ(got[22], " line21");  // then the older lines of slots 22..100
+    EXPECT_EQ(got[22], " line21"); // then the older lines of slots 22..100
 
     // Opening again writes nothing that was written before.
     LobWrite("after");
@@ -115,7 +116,12 @@ TEST_F(LogTest, OpenAndCloseConditions)
     const Case cases[] = {
         {"bad mode", [&] { LobOpen(file.string(), "W"); }, StatusInvalidArgument, 2},
         {"close with none open", [&] { LobClose(); }, StatusNotOpen, 0},
-        {"open twice", [&] { LobOpen(file.string(), "S"); LobOpen(file.string(), "S"); }, StatusAlreadyOpen, 0},
+        {"open twice",
+         [&] {
+             LobOpen(file.string(), "S");
+             LobOpen(file.string(), "S");
+         },
+         StatusAlreadyOpen, 0},
         {"queueing 1", [&] { LobSetQueueing(1); }, StatusInvalidArgument, 0},
     };
     for (const Case& c : cases) {

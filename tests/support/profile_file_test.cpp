@@ -57,7 +57,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ProfileText, LookupIgnoresCaseAndBlanksAroundNamesAndValues)
 {
@@ -160,7 +160,7 @@ TEST(ProfileFile, ReadsAgainWhenTheFileChangedOnDisk)
     TempSettingsFolder temp;
     temp.write("LMBR.INI", "[A]\r\nx=1\r\n");
     EXPECT_EQ(temp.profile.getPrivateProfileString("A", "x", "", "LMBR.INI"), "1");
-    temp.write("LMBR.INI", "[A]\r\nx=22\r\n");  // another size, so the change shows even within one tick
+    temp.write("LMBR.INI", "[A]\r\nx=22\r\n"); // another size, so the change shows even within one tick
     EXPECT_EQ(temp.profile.getPrivateProfileString("A", "x", "", "LMBR.INI"), "22");
     fs::remove(temp.folder / "LMBR.INI");
     EXPECT_EQ(temp.profile.getPrivateProfileString("A", "x", "gone", "LMBR.INI"), "gone");
@@ -172,7 +172,7 @@ TEST(ProfileFile, AWriteThatCannotCompleteLeavesTheOldFile)
     temp.write("LMBR.INI", HandEdited);
     temp.profile.getPrivateProfileString("Display", "Columns", "", "LMBR.INI");
     {
-        FileSizeLimit full(HandEdited.size());  // the new text is longer: the disk is "full"
+        FileSizeLimit full(HandEdited.size()); // the new text is longer: the disk is "full"
         EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "1234567890123", "LMBR.INI"));
     }
     EXPECT_EQ(temp.read("LMBR.INI"), HandEdited);
@@ -198,13 +198,13 @@ TEST(ProfileFile, AReadOnlyFileIsLeftAloneAndAReadOnlyFolderIsWrittenInPlace)
 
     // The folder allows no temporary file, the file itself may be written: it is, in place.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::permissions(temp.folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
-    struct stat before{};
+    fs::permissions(temp.folder,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct stat before {};
     ::stat(file.c_str(), &before);
     EXPECT_EQ(runUnprivileged(writeColumns), 1) << "the write succeeds";
     EXPECT_EQ(ProfileText(temp.read("LMBR.INI")).find("Display", "Columns"), "3");
-    struct stat after{};
+    struct stat after {};
     ::stat(file.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(after.st_uid, unprivilegedUser());
@@ -224,7 +224,7 @@ TEST(ProfileFile, AFileWithOtherNamesOrAnotherOwnerKeepsThem)
     EXPECT_EQ(ProfileText(temp.read("LMBR.INI")).find("Display", "Columns"), "3");
     const std::string written = temp.read("LMBR.INI");
     {
-        FileSizeLimit full(written.size());  // in place too, a full disk leaves the old file whole
+        FileSizeLimit full(written.size()); // in place too, a full disk leaves the old file whole
         EXPECT_FALSE(temp.profile.writePrivateProfileString("Display", "Columns", "1234567890123", "LMBR.INI"));
     }
     EXPECT_EQ(temp.read("LMBR.INI"), written);
@@ -235,7 +235,7 @@ TEST(ProfileFile, AFileWithOtherNamesOrAnotherOwnerKeepsThem)
     ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(temp.profile.writePrivateProfileString("Display", "Columns", "4", "LMBR.INI"));
-    struct stat info{};
+    struct stat info {};
     ::stat(file.c_str(), &info);
     EXPECT_EQ(info.st_uid, 4321u) << "root writing a user's file leaves it the user's";
     EXPECT_EQ(info.st_gid, 4321u);
@@ -271,13 +271,13 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverWritten)
         giveToUnprivileged(temp.folder);
         const fs::path file = temp.folder / "LMBR.INI";
         c.make(file);
-        struct stat before{};
+        struct stat before {};
         ::lstat(file.c_str(), &before);
         const int result = runUnprivileged([] {
             ProfileFile profile;
             int faults = 0;
             if (profile.readProblem("LMBR.INI").empty())
-                faults |= 1;  // the program would not tell the user
+                faults |= 1; // the program would not tell the user
             if (profile.getPrivateProfileString("Display", "Columns", "dflt", "LMBR.INI") != "dflt")
                 faults |= 2;
             if (profile.writePrivateProfileString("Display", "Columns", "1", "LMBR.INI"))
@@ -288,12 +288,12 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverWritten)
             return faults;
         });
         EXPECT_EQ(result, 0) << c.name;
-        struct stat after{};
+        struct stat after {};
         ::lstat(file.c_str(), &after);
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
         if (S_ISREG(after.st_mode)) {
-            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);  // for the test's own look
+            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add); // for the test's own look
             EXPECT_EQ(temp.read("LMBR.INI"), HandEdited) << c.name << ": byte for byte";
         }
     }
@@ -336,10 +336,10 @@ TEST(ProfileFile, CollectedWritesMakeOneFileAndReadsSeeThem)
     TempSettingsFolder temp;
     temp.write("LMBR.INI", HandEdited);
     temp.profile.beginWrites();
-    temp.profile.beginWrites();  // nested: only the outermost end writes
+    temp.profile.beginWrites(); // nested: only the outermost end writes
     for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(temp.profile.writePrivateProfileString("Keys", "Key" + std::to_string(i), std::to_string(i),
-                                                           "LMBR.INI"));
+        ASSERT_TRUE(
+            temp.profile.writePrivateProfileString("Keys", "Key" + std::to_string(i), std::to_string(i), "LMBR.INI"));
     EXPECT_EQ(temp.profile.getPrivateProfileString("Keys", "Key7", "", "LMBR.INI"), "7");
     EXPECT_TRUE(temp.profile.endWrites());
     EXPECT_EQ(temp.read("LMBR.INI"), HandEdited) << "nothing is written before the outermost end";
@@ -416,7 +416,7 @@ TEST(ProfileFile, TemporaryFilesOfAKilledWriteAreRemovedAtTheNextStart)
 {
     TempSettingsFolder temp;
     temp.write("LMBR.INI", HandEdited);
-    temp.write(".LMBR.INI.a1B2c3", "[Display]\r\nCol");  // cut short by the kill
+    temp.write(".LMBR.INI.a1B2c3", "[Display]\r\nCol"); // cut short by the kill
     temp.write(".LMBR.INI.keep", "not one of ours");
     temp.write(".OTHER.INI.a1B2c3", "another file's");
     EXPECT_EQ(temp.profile.getPrivateProfileString("Display", "Columns", "", "LMBR.INI"), "2");
@@ -448,8 +448,7 @@ TEST(ProfileFile, AFolderThatCannotBeMadeFailsTheWrite)
 TEST(ProfileFile, WinIniComesFromTheNamedFile)
 {
     TempSettingsFolder temp;
-    EXPECT_EQ(temp.profile.getProfileString("Windows", "device", "none"), "none")
-        << "plain C++ has no system printer";
+    EXPECT_EQ(temp.profile.getProfileString("Windows", "device", "none"), "none") << "plain C++ has no system printer";
     temp.useWinIni("[windows]\r\nDevice=Laser 1,HPPCL,LPT1:\r\n[Intl]\r\niMeasure=0\r\n");
     EXPECT_EQ(temp.profile.getProfileString("Windows", "device", ""), "Laser 1,HPPCL,LPT1:");
     EXPECT_EQ(temp.profile.getProfileString("intl", "iMeasure", ""), "0");

@@ -103,7 +103,7 @@ TEST_F(StringsTest, AllWords)
 {
     struct Case {
         const char* text;
-        std::vector<std::string> words;  // from index 1
+        std::vector<std::string> words; // from index 1
     };
     const Case cases[] = {
         {"ab  cd", {"ab", "cd"}},
@@ -192,5 +192,5 @@ TEST_F(StringsTest, InitPieces)
     EXPECT_THROW(StbInitPieces(pieces, 0, 4), ApplicationError);
 }
 
-}  // namespace
-}  // namespace lumbra::support
+} // namespace
+} // namespace lumbra::support

@@ -11,9 +11,9 @@
 
 #include "documents/error_report.h"
 #include "documents/startup.h"
+#include "ui/dialog_support.h"
 #include "ui/lmbr_app.h"
 #include "ui/lmbr_navigation.h"
-#include "ui/dialog_support.h"
 #include "ui/option_dialog.h"
 
 #include <QAction>
@@ -47,9 +47,9 @@ public:
     ShownDialogScript& operator=(const ShownDialogScript&) = delete;
 
     void then(Step step) { m_steps.push_back(std::move(step)); }
-    int shown = 0;            // modal showings so far
-    std::string lastCaption;  // the caption of the dialog last shown
-    bool leftOpen = false;    // a step left its dialog open
+    int shown = 0;           // modal showings so far
+    std::string lastCaption; // the caption of the dialog last shown
+    bool leftOpen = false;   // a step left its dialog open
 
 private:
     void run(QDialog& dialog)
@@ -158,4 +158,4 @@ protected:
     ShownDialogScript script;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

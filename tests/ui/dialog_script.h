@@ -9,8 +9,8 @@
 #include <QDialog>
 
 #include <deque>
-#include <stdexcept>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +48,8 @@ public:
     }
     std::size_t pending() const { return m_steps.size(); }
 
-    std::vector<std::string> shown;       // objectName of every dialog shown, in order
-    std::vector<std::string> unscripted;  // those that found no step
+    std::vector<std::string> shown;      // objectName of every dialog shown, in order
+    std::vector<std::string> unscripted; // those that found no step
 
 private:
     std::deque<Step> m_steps;
@@ -57,8 +57,7 @@ private:
 };
 
 // The control of that name in the dialog; fails the test when it is missing.
-template <typename T>
-T* control(QDialog& dialog, const char* name)
+template <typename T> T* control(QDialog& dialog, const char* name)
 {
     T* found = dialog.findChild<T*>(name);
     if (found == nullptr)
@@ -71,4 +70,4 @@ inline void click(QDialog& dialog, const char* name)
     control<QAbstractButton>(dialog, name)->click();
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

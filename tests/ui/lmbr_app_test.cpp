@@ -9,11 +9,11 @@
 #include "ui/lmbr_app.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -51,7 +51,7 @@ private:
     platform::HelpService* m_previousHelp = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LumbraAppTest, StartUpShowsTheWindowAndClosingWritesTheExitKeys)
 {
@@ -142,13 +142,13 @@ TEST_F(LumbraAppTest, TheHelpWindowOpensCentredOnTheScreen)
     QCoreApplication::processEvents();
     ASSERT_NE(help.window(), nullptr);
     const QRect frame = help.window()->frameGeometry();
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     // Placed before it is shown, when the window system has not yet added its frame.
     const QSize frameExtra = frame.size() - help.window()->size();
     EXPECT_LE((frame.center() - available.center()).manhattanLength(), frameExtra.width() + frameExtra.height())
-        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
-        << available.width() << "x" << available.height();
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on " << available.width()
+        << "x" << available.height();
 }
 
 TEST_F(LumbraAppTest, StartupNoticeHasNoOkButton)
@@ -231,7 +231,8 @@ TEST_F(LumbraAppTest, EventGuardTracesTheHandlerWithTheWindowTag)
 TEST_F(LumbraAppTest, NavigationRowFollowsTheReadingAndTheFileSet)
 {
     documents::InitApp(app);
-    documents::FileSet().yFile.push_back(writeSource("ONE.BAS", "Sub Alpha ()\r\nEnd Sub\r\nSub Beta ()\r\nEnd Sub\r\n"));
+    documents::FileSet().yFile.push_back(
+        writeSource("ONE.BAS", "Sub Alpha ()\r\nEnd Sub\r\nSub Beta ()\r\nEnd Sub\r\n"));
     documents::FileSet().yFile.push_back(writeSource("TWO.BAS", "Sub Gamma ()\r\nEnd Sub\r\n"));
     documents::LmbbProcessFile(app, 1);
     documents::ReadCurrentFileToEnd();
@@ -305,7 +306,7 @@ TEST_F(LumbraAppTest, MinimisingTakesTheOtherWindowsAlong)
 TEST_F(LumbraAppTest, NavigationCallsReachTheWindowsControlsAndWaitForTheWindow)
 {
     {
-        ui::LumbraApp unloaded;  // the reading may report before the window is loaded: nothing to move yet
+        ui::LumbraApp unloaded; // the reading may report before the window is loaded: nothing to move yet
         unloaded.scrollTo(3);
         unloaded.setRecordLabel("Record 3");
         unloaded.setFileButtons(true, true);

@@ -44,7 +44,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SmallDialogsTest, TheDialectNoticeFollowsTheDetectionAndOkWritesBothKeys)
 {
@@ -126,9 +126,9 @@ TEST_F(SmallDialogsTest, ExtensionsAreCheckedAsTheyAreAdded)
         const char* name;
         int kind;
         const char* text;
-        bool byEnter;           // else by leaving the combo box
-        const char* message;    // empty: added
-        const char* lastEntry;  // the list's last entry afterwards
+        bool byEnter;          // else by leaving the combo box
+        const char* message;   // empty: added
+        const char* lastEntry; // the list's last entry afterwards
     };
     using K = ui::LMBRFileExt;
     const Row rows[] = {
@@ -355,8 +355,8 @@ TEST_F(SmallDialogsTest, HelpOpensEachDialogsOwnPageAndIsHiddenWithoutAHelpFile)
         });
         trigger(item);
         ASSERT_FALSE(help.calls.empty()) << item;
-        EXPECT_EQ(help.calls.back(), documents::App().HelpFileName + "|" + std::to_string(platform::HelpCommand::Context) +
-                                         "|" + std::to_string(context))
+        EXPECT_EQ(help.calls.back(), documents::App().HelpFileName + "|" +
+                                         std::to_string(platform::HelpCommand::Context) + "|" + std::to_string(context))
             << item;
     }
 

@@ -100,7 +100,7 @@ std::set<QRgb> colours(const QImage& image)
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LmbrDisplayTest, WithNoFileOpenTheFileCommandsAndTheDisplayControlsAreDisabled)
 {
@@ -226,7 +226,8 @@ TEST_F(LmbrDisplayTest, ChoosingAProcedureInTheListShowsIt)
 TEST_F(LmbrDisplayTest, ProcedureNamesAreListedInTheCodePageOfTheSource)
 {
     // Windows-1252 bytes, as VB wrote them: "Größe" and "Café".
-    dialog.choose({writeSource("NAMES.BAS", "Sub Gr\xF6\xDF" "e ()\r\nEnd Sub\r\nSub Caf\xE9 ()\r\nEnd Sub\r\n")});
+    dialog.choose({writeSource("NAMES.BAS", "Sub Gr\xF6\xDF"
+                                            "e ()\r\nEnd Sub\r\nSub Caf\xE9 ()\r\nEnd Sub\r\n")});
     app.getFilesToProcess();
     ASSERT_GE(procs()->count(), 1);
     EXPECT_EQ(procs()->itemText(0), QString::fromUtf8("Gr\u00F6\u00DFe"));
@@ -290,7 +291,7 @@ TEST_F(LmbrDisplayTest, AFileMenuItemShowsItsFile)
     dialog.choose({example("LEDGER.BAS"), example("INVOICE.BAS")});
     app.getFilesToProcess();
     ASSERT_EQ(documents::FileSet().CurrentFile, 1);
-    auto* second = window()->findChild<QAction*>("mnuFilName1");  // the newest file comes first
+    auto* second = window()->findChild<QAction*>("mnuFilName1"); // the newest file comes first
     ASSERT_NE(second, nullptr);
     second->trigger();
     EXPECT_EQ(documents::FileSet().CurrentFile, 2);
@@ -332,7 +333,7 @@ TEST_F(LmbrDisplayTest, PagingDownToTheEndOfALongFormShowsAFullLastScreen)
     press(Qt::Key_Up);
     EXPECT_FALSE(output::Display().EndOnScreen) << "one record higher the last record is no longer whole";
 
-    window()->resize(900, 900);  // taller: the last screen starts higher
+    window()->resize(900, 900); // taller: the last screen starts higher
     QCoreApplication::processEvents();
     press(Qt::Key_End);
     EXPECT_LT(reading.TopRecord, top);

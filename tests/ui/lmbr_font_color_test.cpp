@@ -84,7 +84,7 @@ private:
     ui::ChoiceDialogs m_saved;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FontColorTest, ButtonTextContrastsWithItsFace)
 {
@@ -130,7 +130,7 @@ TEST_F(FontColorTest, AColourChoiceShowsAtOnceAndRestoreStartsAgain)
         EXPECT_EQ(dialog.working()[1].Attributes[OnScreen].BackColor, before[1].Attributes[OnScreen].BackColor);
         seen.styleAfterRestore = colorButton(d, OnScreen, 0)->styleSheet().toStdString();
         nextColor = Rgb(0, 0, 90);
-        colorButton(d, OnPrinter, 7)->click();  // Literals foreground
+        colorButton(d, OnPrinter, 7)->click(); // Literals foreground
         press(d, "cmdCancel");
     });
     trigger("mnuOptColors");
@@ -182,8 +182,8 @@ TEST_F(FontColorTest, ColoursOkWritesBothMediaAndRedrawsTheListing)
     const QImage before = displayImage();
     nextColor = Rgb(0, 128, 0);
     script.then([&](QDialog& d) {
-        colorButton(d, OnScreen, 5)->click();   // KeyWords foreground on the screen
-        colorButton(d, OnPrinter, 4)->click();  // KeyWords background on the printer
+        colorButton(d, OnScreen, 5)->click();  // KeyWords foreground on the screen
+        colorButton(d, OnPrinter, 4)->click(); // KeyWords background on the printer
         press(d, "cmdOK");
     });
     trigger("mnuOptColors");
@@ -230,13 +230,13 @@ TEST_F(FontColorTest, AFontChoiceIsValidatedAndOkWritesAndRedraws)
     std::vector<std::string> screenLines, printLines;
     documents::ElementAttributes wanted;
     wanted.FontName = "DejaVu Sans";
-    wanted.FontSize = 12;  // whole pixels at 96 dpi: the screen takes it as it is
+    wanted.FontSize = 12; // whole pixels at 96 dpi: the screen takes it as it is
     wanted.FontBold = true;
     script.then([&](QDialog& d) {
         EXPECT_EQ(lines(d, "lstDisplay")[4], "Not applicable");
         EXPECT_EQ(lines(d, "lstElement")[5], "Project File");
         nextFont = wanted;
-        doubleClick(d, "lstDisplay", 2);  // KeyWords
+        doubleClick(d, "lstDisplay", 2); // KeyWords
         screenLines = lines(d, "lstDisplay");
         EXPECT_TRUE(child<QPushButton>(d, "cmdRestore")->isEnabled());
         press(d, "cmdRestore");
@@ -246,10 +246,10 @@ TEST_F(FontColorTest, AFontChoiceIsValidatedAndOkWritesAndRedraws)
             << "Restore shows the fonts the dialog was opened with";
         doubleClick(d, "lstDisplay", 2);
         nextFont->FontName = "No Such Face Anywhere";
-        doubleClick(d, "lstPrint", 0);  // not installed: the printer takes its substitute
+        doubleClick(d, "lstPrint", 0); // not installed: the printer takes its substitute
         printLines = lines(d, "lstPrint");
         nextFont.reset();
-        doubleClick(d, "lstPrint", 1);  // cancelled chooser
+        doubleClick(d, "lstPrint", 1); // cancelled chooser
         EXPECT_EQ(d.windowTitle().toStdString(), "Fonts");
         press(d, "cmdOK");
     });
@@ -277,7 +277,7 @@ TEST_F(FontColorTest, AFontChoiceIsValidatedAndOkWritesAndRedraws)
 TEST_F(FontColorTest, AMissingPrinterFontTriedAndCancelledLeavesThePrinterFontsAsTheyWere)
 {
     start();
-    output::Output().PrinterFontsValid = true;  // as after a validation that found every font usable
+    output::Output().PrinterFontsValid = true; // as after a validation that found every font usable
     const documents::ElementTable original = documents::Settings().Elements;
     documents::ElementAttributes missing;
     missing.FontName = "No Such Face Anywhere";
@@ -300,7 +300,7 @@ TEST_F(FontColorTest, EnterInAFontListOpensTheChooserAndLeavesTheDialogOpen)
 {
     struct Row {
         const char* name;
-        bool chosen;  // the chooser closed with OK, else cancelled
+        bool chosen; // the chooser closed with OK, else cancelled
     };
     const Row rows[] = {{"ChooserCancelled", false}, {"ChooserOk", true}};
     start();
@@ -315,7 +315,7 @@ TEST_F(FontColorTest, EnterInAFontListOpensTheChooserAndLeavesTheDialogOpen)
             wanted.FontName = "DejaVu Sans";
             wanted.FontSize = 12;
             nextFont = wanted;
-            doubleClick(d, "lstDisplay", 0);  // a change made earlier in the same dialog
+            doubleClick(d, "lstDisplay", 0); // a change made earlier in the same dialog
             if (!row.chosen)
                 nextFont.reset();
             auto* printList = child<QListWidget>(d, "lstPrint");

@@ -30,7 +30,7 @@ QLineEdit* box(const QDialog& d, const char* name, int medium)
     return child<QLineEdit>(d, ui::indexedName(name, medium));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FormatDialogTest, AmountsAreValidatedAtOkWithTheirMessages)
 {
@@ -39,7 +39,7 @@ TEST_F(FormatDialogTest, AmountsAreValidatedAtOkWithTheirMessages)
         const char* box;
         int medium;
         const char* text;
-        const char* message;  // empty: accepted
+        const char* message; // empty: accepted
     };
     const Row rows[] = {
         {"IndentZero", "txtIndentAmount", 1, "0", ""},
@@ -116,7 +116,7 @@ TEST_F(FormatDialogTest, FillingFollowsTheColumnsAndTheOptions)
         char procSkip;
         int columns;
         bool newPage, newColumn, newColumnEnabled, orphanEnabled;
-        char stored;  // ProcSkip after OK without changes
+        char stored; // ProcSkip after OK without changes
     };
     const Row rows[] = {
         {"NewColumnInOneColumnIsNewPage", 'C', 1, true, false, false, false, 'P'},
@@ -272,7 +272,7 @@ TEST_F(FormatDialogTest, AStoredAmountOutOfRangeIsReportedOnlyWhereItsBoxIsInUse
         stayed = d.isVisible();
         typeInto(box(d, "txtOrphanAmount", 1), "3");
         typeInto(box(d, "txtIndentAmount", 2), "x");
-        check(d, "chkAutoIndent", 2)->click();  // the printer's indent box is disabled with its bad text
+        check(d, "chkAutoIndent", 2)->click(); // the printer's indent box is disabled with its bad text
         press(d, "cmdOK");
     });
     trigger("mnuOptFormat");

@@ -17,8 +17,8 @@ using lumbra::testing::typeInto;
 
 namespace {
 
-constexpr float PaperWidth = 12240;   // 8.5 inches
-constexpr float PaperHeight = 15840;  // 11 inches
+constexpr float PaperWidth = 12240;  // 8.5 inches
+constexpr float PaperHeight = 15840; // 11 inches
 
 class PageLayoutTest : public lumbra::testing::DialogTest {
 protected:
@@ -37,7 +37,7 @@ protected:
     static std::string text(const QDialog& d, const char* name) { return box(d, name)->text().toStdString(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PageLayoutTest, TheSameMarginsShowInInchesOrCentimetres)
 {
@@ -81,8 +81,8 @@ TEST_F(PageLayoutTest, FieldsAndBoundsAreCheckedWithTheirMessagesAndFocus)
         const char* name;
         const char* box;
         const char* text;
-        const char* message;  // empty: accepted
-        const char* focus;    // the box that has the focus afterwards
+        const char* message; // empty: accepted
+        const char* focus;   // the box that has the focus afterwards
     };
     const Row rows[] = {
         {"NegativeLeft", "txtMargin_0", "-1", "LEFT contains an invalid value.", "txtMargin_0"},
@@ -270,7 +270,7 @@ TEST_F(PageLayoutTest, OkWithoutAChangeLeavesEveryKeyAsItWas)
     struct Row {
         const char* name;
         bool metric;
-        const char* keys;  // the printer's section before
+        const char* keys; // the printer's section before
     };
     const Row rows[] = {
         {"DefaultsInInches", false, ""},

@@ -20,7 +20,7 @@ protected:
     bool nothingWritten() const { return !std::filesystem::exists(m_folder) || std::filesystem::is_empty(m_folder); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PrintStatusTest, ASecondPrintOfTheSessionCancelsAsWell)
 {
@@ -34,9 +34,11 @@ TEST_F(PrintStatusTest, ASecondPrintOfTheSessionCancelsAsWell)
         std::function<void(QDialog&)> cancel;
     };
     const Row rows[] = {
-        {"mouse", [](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }},
+        {"mouse",
+         [](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }},
         {"Esc", [](QDialog& window) { QTest::keyClick(&window, Qt::Key_Escape); }},
-        {"mouse again", [](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }},
+        {"mouse again",
+         [](QDialog& window) { QTest::mouseClick(window.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -65,7 +65,7 @@ protected:
     {
         ReadingTest::SetUp();
         m_traps = support::Global.ErrorTrapsEnabled;
-        support::Global.ErrorTrapsEnabled = false;  // a failing handler fails the test
+        support::Global.ErrorTrapsEnabled = false; // a failing handler fails the test
         documents::Settings().PrinterAvailable = true;
         documents::Settings().PrinterName = "Laser 1";
         open(tenProcedures());
@@ -240,7 +240,7 @@ TEST_F(LmbrPrintTest, SelectProcsCompletesTheIndexOnceAndTheChoiceSetsThePrintFl
     std::vector<std::string> listed;
     script
         .then([&](QDialog& print) {
-            click(print, "cmdSelect");  // the selection dialog takes the next two steps
+            click(print, "cmdSelect"); // the selection dialog takes the next two steps
             EXPECT_TRUE(print.isEnabled());
             EXPECT_TRUE(control<QLabel>(print, "lblReading")->text().isEmpty());
             EXPECT_EQ(text(print, "lblProcs"), " 3 Procs selected.");
@@ -389,17 +389,17 @@ TEST_F(LmbrPrintTest, HelpShowsEachDialogsOwnContext)
     EXPECT_EQ(help.asked, (std::vector<std::string>{"/opt/lumbra/LMBR.html 1 320", "/opt/lumbra/LMBR.html 1 330"}));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LmbrPrintTest, OnePdfForAllFilesOnlyOnThePdfPrinter)
 {
     struct Row {
         const char* name;
         const char* printer;
-        bool all;     // All Files chosen
-        bool tick;    // "One PDF for all files" ticked when it can be
+        bool all;  // All Files chosen
+        bool tick; // "One PDF for all files" ticked when it can be
         bool shown;
-        bool onePdf;  // what the dialog returns
+        bool onePdf; // what the dialog returns
     } rows[] = {
         {"all files into one PDF", "Lumbra PDF", true, true, true, true},
         {"all files, a PDF each", "Lumbra PDF", true, false, true, false},

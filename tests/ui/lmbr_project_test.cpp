@@ -80,7 +80,7 @@ protected:
     }
     bool menuEnabled(const char* name) const { return app.window()->action(name)->isEnabled(); }
 
-    platform::qt::QtHelpService help;  // outlives the program's windows
+    platform::qt::QtHelpService help; // outlives the program's windows
     lumbra::testing::FileDialogDouble dialog;
     ui::LumbraApp app;
 
@@ -88,7 +88,7 @@ private:
     platform::HelpService* m_previousHelp = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LmbrProjectTest, OpeningAProjectFillsTheWindowTheFileSetAndTheFileMenu)
 {

@@ -49,10 +49,10 @@ protected:
 
 struct MenuRow {
     const char* name;
-    const char* caption;  // "-" for a separator
+    const char* caption; // "-" for a separator
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
 {
@@ -119,10 +119,9 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
           {"mnuHelSep1", "-"},
           {"mnuHelAbout", "&About Lumbra..."}}},
     };
-    const std::pair<const char*, const char*> menus[] = {{"mnuFile", "&File"},     {"mnuOptions", "&Options"},
-                                                         {"mnuWindow", "&Window"}, {"mnuDebug", "&Debug"},
-                                                         {"mnuHelp", "&Help"},     {"mnuDebLog", "&Log-file..."},
-                                                         {"mnuOptCodePage", "Code &Page"}};
+    const std::pair<const char*, const char*> menus[] = {
+        {"mnuFile", "&File"}, {"mnuOptions", "&Options"},    {"mnuWindow", "&Window"},        {"mnuDebug", "&Debug"},
+        {"mnuHelp", "&Help"}, {"mnuDebLog", "&Log-file..."}, {"mnuOptCodePage", "Code &Page"}};
     for (const auto& [name, caption] : menus)
         EXPECT_EQ(window.findChild<QMenu*>(name)->title().toStdString(), caption) << name;
 
@@ -140,7 +139,7 @@ TEST_F(LmbrWindowTest, MenuTreeHasEveryItemWithItsCaptionInOrder)
         EXPECT_EQ(itemsOf(menu), expected) << menu;
     }
     const char* checkable[] = {"mnuDebDisableErrorTraps", "mnuDebEnableFixUpTraps", "mnuDebLogEvents",
-                               "mnuDebLogIniFile", "mnuDebLogMiscellaneous", "mnuDebLogTraceApplication",
+                               "mnuDebLogIniFile",        "mnuDebLogMiscellaneous", "mnuDebLogTraceApplication",
                                "mnuDebLogTracePackages"};
     for (const char* name : checkable)
         EXPECT_TRUE(item(name)->isCheckable()) << name;
@@ -222,7 +221,7 @@ void PrintTo(const StateCase& c, std::ostream* out)
 
 class StartupStatesTest : public LmbrWindowTest, public ::testing::WithParamInterface<StateCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(StartupStatesTest, MenusFollowTheSettings)
 {
@@ -282,7 +281,7 @@ TEST_F(LmbrWindowTest, PageLayoutNeedsBothAPrinterAndItsCommand)
 TEST_F(LmbrWindowTest, HiddenKeysRevealTheDebugMenu)
 {
     QWidget* display = window.findChild<QWidget*>("picShow");
-    window.EnableLMBRControls({1, 1, false, true, 0, true});  // a scrollable file: the display takes keys
+    window.EnableLMBRControls({1, 1, false, true, 0, true}); // a scrollable file: the display takes keys
     ASSERT_TRUE(display->isEnabled());
     struct Sequence {
         const char* name;
@@ -302,12 +301,14 @@ TEST_F(LmbrWindowTest, HiddenKeysRevealTheDebugMenu)
          {{Qt::Key_D, Qt::ControlModifier}, {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_D, Qt::ShiftModifier}},
          true},
         {"CtrlDOutsideTheDisplay", &window, {{Qt::Key_D, Qt::ControlModifier}, {Qt::Key_D, Qt::ShiftModifier}}, false},
-        {"DisplaySameModifierTwice", display, {{Qt::Key_D, Qt::ControlModifier}, {Qt::Key_D, Qt::ControlModifier}},
+        {"DisplaySameModifierTwice",
+         display,
+         {{Qt::Key_D, Qt::ControlModifier}, {Qt::Key_D, Qt::ControlModifier}},
          false},
     };
     for (const Sequence& sequence : sequences) {
         window.revealDebugMenu();
-        window.applyStartupStates(StartupFacts{});  // hides it again and starts the sequence over
+        window.applyStartupStates(StartupFacts{}); // hides it again and starts the sequence over
         pressKey(&window, Qt::Key_Escape);
         for (const auto& [key, modifiers] : sequence.keys)
             pressKey(sequence.target, key, modifiers);
@@ -376,8 +377,8 @@ TEST(DebugSequence, ModifierPressesDoNotBreakTheSequence)
 // the record label is never cut.
 TEST_F(LmbrWindowTest, TheNavigationRowFitsNarrowWindowsByShrinkingTheProcedureList)
 {
-    const char* const row[] = {"lblFile",          "cmdFilePrev", "cmdFileNext", "lblProc", "cmdProcPrev",
-                               "cmdProcNext",      "lblProctionsSubs", "cboProc", "lblRecord"};
+    const char* const row[] = {"lblFile",     "cmdFilePrev",      "cmdFileNext", "lblProc",  "cmdProcPrev",
+                               "cmdProcNext", "lblProctionsSubs", "cboProc",     "lblRecord"};
     window.show();
     auto* label = window.findChild<QLabel*>("lblRecord");
     ASSERT_NE(label, nullptr);
@@ -392,7 +393,7 @@ TEST_F(LmbrWindowTest, TheNavigationRowFitsNarrowWindowsByShrinkingTheProcedureL
             const QWidget* control = window.findChild<QWidget*>(name);
             ASSERT_NE(control, nullptr) << name;
             if (control->isHidden())
-                continue;  // a caption the narrow row has let go
+                continue; // a caption the narrow row has let go
             const QRect box = control->geometry();
             EXPECT_GE(box.left(), right) << name << " overlaps the control before it at width " << width;
             EXPECT_LE(box.right(), inside) << name << " runs out of the window at width " << width;

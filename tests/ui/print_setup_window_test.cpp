@@ -9,14 +9,14 @@
 #include "documents/error_report.h"
 #include "documents/startup.h"
 #include "output/output_state.h"
-#include "print/pdf_surface.h"
 #include "platform/qt/profile_qt.h"
+#include "print/pdf_surface.h"
 #include "ui/dialog_script.h"
 #include "ui/lmbr_app.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 
@@ -77,7 +77,7 @@ private:
     platform::ProfileService* m_previousProfile = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PrintSetupWindowTest, ChoosingThePdfPrinterReplacesThePrinterSurface)
 {
@@ -173,7 +173,8 @@ TEST_F(PrintSetupWindowTest, FilePrintPrintsTheProceduresChosenInThePrintDialog)
     ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
-    open.choose({writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
+    open.choose(
+        {writeSource("TWO.BAS", "Sub First ()\r\n    a = 1\r\nEnd Sub\r\nSub Second ()\r\n    b = 2\r\nEnd Sub\r\n")});
     app.getFilesToProcess();
     QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");
     ASSERT_TRUE(print->isEnabled());
@@ -211,7 +212,8 @@ TEST_F(PrintSetupWindowTest, AllFilesIntoOnePdfAndAFailureNamingItsFile)
     ASSERT_EQ(documents::Settings().PrinterName, "Lumbra PDF");
 
     lumbra::testing::FileDialogDouble open;
-    open.choose({writeSource("ONE.BAS", "Sub First ()\r\nEnd Sub\r\n"), writeSource("TWO.BAS", "Sub Second ()\r\nEnd Sub\r\n")});
+    open.choose({writeSource("ONE.BAS", "Sub First ()\r\nEnd Sub\r\n"),
+                 writeSource("TWO.BAS", "Sub Second ()\r\nEnd Sub\r\n")});
     app.getFilesToProcess();
     ASSERT_EQ(documents::FileSet().UBound(), 2);
     QAction* print = app.window()->findChild<QAction*>("mnuFilPrint");

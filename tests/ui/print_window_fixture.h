@@ -108,5 +108,4 @@ private:
     platform::ProfileService* m_previousProfile = nullptr;
 };
 
-
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

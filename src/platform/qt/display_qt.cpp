@@ -12,7 +12,7 @@ bool unsetOrEmpty(const char* name)
     const char* value = std::getenv(name);
     return value == nullptr || *value == '\0';
 }
-}  // namespace
+} // namespace
 
 bool environmentHasNoDisplay()
 {
@@ -43,4 +43,4 @@ StartPlatform startPlatform(const std::string& chosen, bool namesFiles)
     return namesFiles ? StartPlatform::Offscreen : StartPlatform::Refuse;
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

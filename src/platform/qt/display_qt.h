@@ -18,4 +18,4 @@ bool interactionImpossible();
 enum class StartPlatform { AsChosen, Offscreen, Refuse };
 StartPlatform startPlatform(const std::string& chosen, bool namesFiles);
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

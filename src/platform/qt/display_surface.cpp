@@ -68,7 +68,7 @@ void DisplaySurface::clear()
 namespace {
 // Hinted glyphs can reach below the font's descent; these reach lowest.
 const QString LowestInk = QStringLiteral("_gjpqy,;");
-}  // namespace
+} // namespace
 
 double DisplaySurface::lineSpacing(const QFontMetricsF& metrics) const
 {
@@ -106,4 +106,4 @@ float DisplaySurface::scaleHeight() const
     return static_cast<float>(m_logicalSize.height() * twipsPerUnit());
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -30,7 +30,6 @@ public:
     // The picture as drawn so far, ready to be shown; drawing may go on after.
     QImage finishedImage();
 
-
     void clear() override;
     void newPage() override {}
     void endDocument() override {}
@@ -64,4 +63,4 @@ private:
     mutable std::vector<std::pair<QFont, double>> m_baselines;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -45,4 +45,4 @@ std::vector<std::string> QtFileDialogService::getOpenFileNames(const OpenDialogR
     return names;
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -22,4 +22,4 @@ private:
 // file system tells cases apart each pattern also matches its lower-case form.
 std::string qtNameFilter(const std::string& description, const std::string& patterns);
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -47,7 +47,7 @@ public:
         auto* top = new QHBoxLayout;
         auto* label = new QLabel("&Search:", this);
         label->setObjectName("lblSearch");
-        label->setBuddy(m_search);  // Alt+S goes to the field; the "&" marks the letter, it is not shown
+        label->setBuddy(m_search); // Alt+S goes to the field; the "&" marks the letter, it is not shown
         top->addWidget(label);
         top->addWidget(m_search, 1);
         top->addWidget(find);
@@ -151,8 +151,8 @@ namespace {
 void placeOnScreen(QWidget* window)
 {
     const QWidget* front = QApplication::activeWindow();
-    const QScreen* screen = front != nullptr && front->screen() != nullptr ? front->screen()
-                                                                          : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        front != nullptr && front->screen() != nullptr ? front->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
     // Before its first showing the window has no frame yet: its own size is centred.
@@ -163,7 +163,7 @@ void placeOnScreen(QWidget* window)
     window->move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
 
-}  // namespace
+} // namespace
 
 HelpWindow* QtHelpService::open(const std::string& helpFile)
 {
@@ -206,4 +206,4 @@ void QtHelpService::winHelp(const std::string& helpFile, int command, uint32_t d
     window->showAnchor(m_shownAnchor);
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

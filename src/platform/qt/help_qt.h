@@ -40,4 +40,4 @@ private:
     QString m_shownAnchor;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -59,7 +59,7 @@ QString boxText(const std::string& text)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 MessageAnswer QtMessageService::show(const MessageRequest& request)
 {
@@ -91,4 +91,4 @@ MessageAnswer QtMessageService::show(const MessageRequest& request)
     return defaultAnswer(request);
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -12,4 +12,4 @@ public:
     MessageAnswer show(const MessageRequest& request) override;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

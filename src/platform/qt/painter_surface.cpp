@@ -28,7 +28,7 @@ constexpr float MinFontPoints = 1;
     throw PlatformError(InvalidPropertyValue, "Invalid property value");
 }
 
-}  // namespace
+} // namespace
 
 PainterSurface::PainterSurface()
 {
@@ -54,7 +54,7 @@ namespace {
 constexpr std::size_t MaxFontsMeasured = 16;
 constexpr qsizetype MaxTextsMeasured = 50000;
 
-}  // namespace
+} // namespace
 
 PainterSurface::FontMeasures& PainterSurface::measures()
 {
@@ -68,7 +68,8 @@ PainterSurface::FontMeasures& PainterSurface::measures()
     }
     if (m_measures.size() >= MaxFontsMeasured)
         m_measures.erase(m_measures.begin());
-    m_measures.push_back(std::make_unique<FontMeasures>(FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}, {}, false, {}}));
+    m_measures.push_back(std::make_unique<FontMeasures>(
+        FontMeasures{m_font, QFontMetricsF(m_font, metricsDevice()), {}, {}, false, {}}));
     m_current = m_measures.back().get();
     return *m_current;
 }
@@ -337,4 +338,4 @@ std::vector<std::string> PainterSurface::fonts() const
     return names;
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -91,24 +91,24 @@ private:
     struct TextRun {
         bool active = false;
         QString text;
-        QPointF origin;        // painter units, at the baseline
-        float y = 0;           // twips: the line the run is on
-        float endX = 0;        // twips: where the next joined text must start
-        quint64 style = 0;     // m_style when the run began
+        QPointF origin;    // painter units, at the baseline
+        float y = 0;       // twips: the line the run is on
+        float endX = 0;    // twips: where the next joined text must start
+        quint64 style = 0; // m_style when the run began
     };
     struct ShapedText {
         QGlyphRun run;
-        double width = 0;  // painter units: the sum of the glyphs' advances
+        double width = 0; // painter units: the sum of the glyphs' advances
     };
     // The measurements of one font: texts are measured once while the font is
     // in use (a listing repeats its keywords and names on every page).
     struct FontMeasures {
         QFont font;
         QFontMetricsF metrics;
-        QHash<QString, double> advances;  // painter units
-        QRawFont raw;  // the font at the device's resolution, for glyph runs
+        QHash<QString, double> advances; // painter units
+        QRawFont raw;                    // the font at the device's resolution, for glyph runs
         bool rawTried = false;
-        QHash<QString, ShapedText> runs;  // texts as glyphs, found once
+        QHash<QString, ShapedText> runs; // texts as glyphs, found once
     };
     // The text's glyphs in the font, or null where the font has no raw form or
     // lacks a character (drawing then finds a fallback face).
@@ -119,12 +119,12 @@ private:
     void fontChanged();
     bool joinRun(const QString& shown);
 
-    std::vector<std::unique_ptr<FontMeasures>> m_measures;  // one per font used, most recent last
-    FontMeasures* m_current = nullptr;                      // the current font's; null until needed
+    std::vector<std::unique_ptr<FontMeasures>> m_measures; // one per font used, most recent last
+    FontMeasures* m_current = nullptr;                     // the current font's; null until needed
     TextRun m_run;
-    QFont m_runFont;  // the font and colour the pending run is drawn in
+    QFont m_runFont; // the font and colour the pending run is drawn in
     output::Color m_runColor = 0;
-    quint64 m_style = 0;  // grows with every font or colour change
+    quint64 m_style = 0; // grows with every font or colour change
     QFont m_font;
     output::Color m_color = 0;
     int m_drawWidth = 1;
@@ -132,4 +132,4 @@ private:
     float m_y = 0;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

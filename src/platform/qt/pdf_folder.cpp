@@ -14,4 +14,4 @@ QString effectivePdfFolder(const std::string& setting)
     return QString::fromStdString(EffectivePdfFolder(setting));
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -16,4 +16,4 @@ QString documentsFolder();
 // path under the home folder, never the process's working folder.
 QString effectivePdfFolder(const std::string& setting);
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -38,7 +38,7 @@ QPushButton* namedButton(const char* name, const QString& caption, QWidget* pare
     return button;
 }
 
-}  // namespace
+} // namespace
 
 PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
 {
@@ -125,9 +125,8 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent) : QDialog(parent)
     connect(m_cmdBrowse, &QPushButton::clicked, this, [this] { browse(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdHelp, &QPushButton::clicked, this, [this] {
-        support::zbHelpContext(m_request.helpFile, static_cast<int32_t>(HelpContext::PrintSetup));
-    });
+    connect(m_cmdHelp, &QPushButton::clicked, this,
+            [this] { support::zbHelpContext(m_request.helpFile, static_cast<int32_t>(HelpContext::PrintSetup)); });
 }
 
 void PrintSetupDialog::fill(const PrintSetupRequest& request)
@@ -204,8 +203,8 @@ void PrintSetupDialog::keepPaper()
 
 void PrintSetupDialog::browse()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, "PDF Folder", effectivePdfFolder(m_txtPdfFolder->text().toStdString()));
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, "PDF Folder", effectivePdfFolder(m_txtPdfFolder->text().toStdString()));
     if (!chosen.isEmpty())
         m_txtPdfFolder->setText(chosen);
 }
@@ -247,4 +246,4 @@ std::optional<PrintSetupChoice> QtPrintSetupService::showPrintSetup(const PrintS
     return dialog.choice();
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

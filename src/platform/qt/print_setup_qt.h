@@ -37,8 +37,8 @@ private:
     void confirm();
 
     PrintSetupRequest m_request;
-    std::vector<PrinterPaper> m_papers;  // the working copy, one for each printer
-    int m_shown = -1;                    // the printer whose paper the controls show
+    std::vector<PrinterPaper> m_papers; // the working copy, one for each printer
+    int m_shown = -1;                   // the printer whose paper the controls show
     QComboBox* m_cboPrinter = nullptr;
     QLabel* m_lblType = nullptr;
     QLabel* m_lblWhere = nullptr;
@@ -62,4 +62,4 @@ private:
     QWidget* m_parent;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -39,7 +39,7 @@ PrinterIdentity systemPrinter(const print::QueueInfo& queue)
     return printer;
 }
 
-}  // namespace
+} // namespace
 
 PrinterIdentity QtPrinterService::defaultPrinter()
 {
@@ -93,8 +93,8 @@ std::vector<PaperSize> QtPrinterService::paperSizes(const std::string& printerNa
     std::vector<PaperSize> sizes;
     try {
         const print::QueuePaper paper = print::cupsQueuePaper(printerName);
-        sizes.push_back({paper.defaultMedia.name, paper.defaultMedia.label, paper.defaultMedia.width,
-                         paper.defaultMedia.height});
+        sizes.push_back(
+            {paper.defaultMedia.name, paper.defaultMedia.label, paper.defaultMedia.width, paper.defaultMedia.height});
         for (const print::QueueMedia& media : paper.media)
             if (media.name != paper.defaultMedia.name)
                 sizes.push_back({media.name, media.label, media.width, media.height});
@@ -124,4 +124,4 @@ std::string QtPrinterService::substituteFor(const std::string& face)
     return pdf::FontCatalogue::shared().substituteFor(face);
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

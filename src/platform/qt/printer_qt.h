@@ -26,8 +26,8 @@ public:
 
 private:
     std::string m_chosen;
-    std::string m_note;     // what defaultPrinter found to say
-    bool m_noted = false;   // said already
+    std::string m_note;   // what defaultPrinter found to say
+    bool m_noted = false; // said already
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

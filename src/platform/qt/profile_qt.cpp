@@ -23,4 +23,4 @@ std::optional<std::string> QtProfileService::systemProfileString(const std::stri
     return std::nullopt;
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

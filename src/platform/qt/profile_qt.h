@@ -14,4 +14,4 @@ protected:
     std::optional<std::string> systemProfileString(const std::string& section, const std::string& key) override;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

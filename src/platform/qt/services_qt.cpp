@@ -17,7 +17,7 @@ int parseCodePage(std::string_view digits)
     return problem == std::errc{} && end == digits.data() + digits.size() && number > 0 ? number : -1;
 }
 
-}  // namespace
+} // namespace
 
 ProgramInfo programInfo(int argc, char** argv)
 {
@@ -58,4 +58,4 @@ QtServices::~QtServices()
     installed.profile = m_previous.profile;
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -40,4 +40,4 @@ private:
     Services m_previous;
 };
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -39,7 +39,7 @@ QStringDecoder* decoderFor(int codePage)
     return decoders.back().second.get();
 }
 
-}  // namespace
+} // namespace
 
 QString DecodeSource(std::string_view bytes, int codePage)
 {
@@ -57,4 +57,4 @@ QString DecodeSource(std::string_view bytes)
     return DecodeSource(bytes, documents::Settings().CodePage);
 }
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -16,4 +16,4 @@ QString DecodeSource(std::string_view bytes, int codePage);
 // The same, in the code page of the settings ([Display] CodePage).
 QString DecodeSource(std::string_view bytes);
 
-}  // namespace lumbra::platform::qt
+} // namespace lumbra::platform::qt

@@ -37,4 +37,4 @@ private:
     std::deque<std::vector<std::string>> m_choices;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -24,4 +24,4 @@ private:
     platform::HelpService* m_previous;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

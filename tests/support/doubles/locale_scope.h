@@ -61,4 +61,4 @@ private:
     bool m_active = false;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

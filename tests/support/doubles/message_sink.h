@@ -59,4 +59,4 @@ private:
     platform::Clock* m_previous;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

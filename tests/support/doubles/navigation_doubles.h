@@ -98,4 +98,4 @@ public:
     bool separator = false;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -46,11 +46,11 @@ public:
 private:
     struct Outcome {
         std::optional<platform::PrintSetupChoice> choice;
-        int error;  // 0: none
+        int error; // 0: none
         std::string text;
     };
     platform::PrintSetupService* m_previous;
     std::deque<Outcome> m_outcomes;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

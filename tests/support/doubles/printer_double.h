@@ -47,12 +47,12 @@ public:
     }
 
     platform::PrinterIdentity identity{"Laser 1", "HPPCL", "LPT1:", ""};
-    std::vector<platform::PrinterIdentity> offered;         // what printers() lists
-    std::vector<std::string> chosen;                        // every choosePrinter name, in order
-    std::map<std::string, std::vector<std::string>> fonts;  // faces by printer name
-    std::set<std::string> failing;                          // printers whose font query throws
-    std::map<std::string, std::vector<platform::PaperSize>> papers;  // sizes by printer name
-    std::string note;                                       // what unavailableNote says, once
+    std::vector<platform::PrinterIdentity> offered;                 // what printers() lists
+    std::vector<std::string> chosen;                                // every choosePrinter name, in order
+    std::map<std::string, std::vector<std::string>> fonts;          // faces by printer name
+    std::set<std::string> failing;                                  // printers whose font query throws
+    std::map<std::string, std::vector<platform::PaperSize>> papers; // sizes by printer name
+    std::string note;                                               // what unavailableNote says, once
     int failingNumber = support::PlatformErrorNumber::Printer;
     int fontQueries = 0;
 
@@ -60,4 +60,4 @@ private:
     platform::PrinterService* m_previous;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

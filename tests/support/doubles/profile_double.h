@@ -77,9 +77,9 @@ public:
         return found != values.end() && found->first.compare(0, prefix.size(), prefix) == 0;
     }
 
-    std::map<std::string, std::string> values;  // "file\nsection\nkey" folded to upper case
-    std::map<std::string, std::string> winIni;  // "section\nkey"
-    platform::PrinterService* devicePrinter = nullptr;  // set: [Windows] device is its default printer
+    std::map<std::string, std::string> values;         // "file\nsection\nkey" folded to upper case
+    std::map<std::string, std::string> winIni;         // "section\nkey"
+    platform::PrinterService* devicePrinter = nullptr; // set: [Windows] device is its default printer
     bool failWrites = false;
     int reads = 0;
     int writes = 0;
@@ -118,8 +118,8 @@ public:
         restore("XDG_CONFIG_HOME", m_oldXdg);
         restore(platform::WinIniVariable, m_oldWinIni);
         std::error_code ignored;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(root, ignored);
     }
     TempSettingsFolder(const TempSettingsFolder&) = delete;
@@ -147,7 +147,7 @@ public:
     }
 
     std::filesystem::path root;
-    std::filesystem::path folder;  // XDG_CONFIG_HOME
+    std::filesystem::path folder; // XDG_CONFIG_HOME
     platform::ProfileFile profile;
 
 private:
@@ -163,4 +163,4 @@ private:
     platform::ProfileService* m_previous;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

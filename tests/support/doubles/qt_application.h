@@ -12,8 +12,8 @@ inline void ensureQtApplication()
         static int argc = 1;
         static char name[] = "lumbra_test";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives for the whole test program
+        new QApplication(argc, argv); // lives for the whole test program
     }
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -38,14 +38,14 @@ public:
 
     // --- configuration, set by the test ---
     std::vector<std::string> fontList{"Courier", "Arial", "Times New Roman"};
-    UnknownFace unknownFace = UnknownFace::Substitute;  // Substitute: the first face of fontList is used
+    UnknownFace unknownFace = UnknownFace::Substitute; // Substitute: the first face of fontList is used
     // Under Substitute, a face named here is used for an unknown face instead (the platform's font substitution).
     std::map<std::string, std::string> substitutes;
-    float maxFontSize = 2048;                           // larger sizes are refused with 380
-    float minFontSize = 0;                              // smaller sizes (and 0) are refused with 380
-    float sizeStep = 0;                                 // > 0: sizes are rounded to multiples of it
-    bool boldAvailable = true;                          // false: bold is silently reported off
-    size_t overflowLength = 0;                          // > 0: measuring longer text throws overflow (6)
+    float maxFontSize = 2048;  // larger sizes are refused with 380
+    float minFontSize = 0;     // smaller sizes (and 0) are refused with 380
+    float sizeStep = 0;        // > 0: sizes are rounded to multiples of it
+    bool boldAvailable = true; // false: bold is silently reported off
+    size_t overflowLength = 0; // > 0: measuring longer text throws overflow (6)
     int tppX = 15, tppY = 15;
     float width = 12240, height = 15840;
     // Called with the operation's name before every operation; may throw.
@@ -53,11 +53,11 @@ public:
 
     // --- what the test reads ---
     std::vector<std::string> script;
-    int propertySets = 0;  // font and colour setter calls
-    int positionSets = 0;  // setCurrentX/setCurrentY calls
+    int propertySets = 0; // font and colour setter calls
+    int positionSets = 0; // setCurrentX/setCurrentY calls
     int measurements = 0;
-    size_t measuredChars = 0;  // the lengths of all measured texts
-    int documents = 0;     // documents ended with something in them
+    size_t measuredChars = 0; // the lengths of all measured texts
+    int documents = 0;        // documents ended with something in them
     // The document-structure calls, apart from the drawing script:
     //   kind 3 contents            (page 3 is a contents page)
     //   bookmark 1 2 720 "Sub1"    (level 1, page 2, y 720)
@@ -282,8 +282,8 @@ public:
     }
     void addBookmark(int level, std::string_view title, float y) override
     {
-        structure.push_back("bookmark " + std::to_string(level) + " " + std::to_string(m_page) + " " + num(y) +
-                            " \"" + std::string(title) + "\"");
+        structure.push_back("bookmark " + std::to_string(level) + " " + std::to_string(m_page) + " " + num(y) + " \"" +
+                            std::string(title) + "\"");
     }
     void addLink(float x1, float y1, float x2, float y2, int page, float y) override
     {
@@ -334,4 +334,4 @@ private:
     bool m_hasContent = false;
 };
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing

@@ -45,4 +45,4 @@ inline void giveToUnprivileged(const std::filesystem::path& path)
         (void)::chown(path.c_str(), UnprivilegedId, UnprivilegedId);
 }
 
-}  // namespace lumbra::testing
+} // namespace lumbra::testing
